@@ -1,0 +1,65 @@
+#pragma once
+
+#include "result.h"
+
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace kiv::platform {
+
+// An object made by ProgID that answers operations called by name (matched without case).
+// Arguments are variants; an operation that takes an argument by reference may change it in place.
+class AutomationObject
+{
+public:
+    virtual ~AutomationObject() = default;
+    virtual Result<QVariant> invoke(QStringView operation, QVariantList& arguments) = 0;
+};
+
+// The table of object factories by ProgID (matched without case).
+class ObjectFactory final
+{
+public:
+    using Creator = std::function<std::unique_ptr<AutomationObject>()>;
+
+    void registerClass(const QString& progId, Creator creator);
+    void unregisterClass(QStringView progId);
+    bool isRegistered(QStringView progId) const;
+
+    // A fresh instance, or an error saying that nothing of that ProgID is installed.
+    Result<std::unique_ptr<AutomationObject>> create(QStringView progId) const;
+
+private:
+    struct Entry
+    {
+        QString progId;
+        Creator creator;
+    };
+    std::vector<Entry> m_entries;
+};
+
+// Checks the count and kinds of an operation's arguments, so an object never reads past them.
+class Arguments final
+{
+public:
+    Arguments(QStringView operation, QVariantList& arguments);
+
+    // An error value when the count differs; each accessor after that is safe to call.
+    Status expectCount(qsizetype count) const;
+    // The argument as text (numbers are written in decimal with "." as separator).
+    Result<QString> text(qsizetype index) const;
+    // The argument as a whole number; a text must read as one in full.
+    Result<qint64> whole(qsizetype index) const;
+    QVariant& at(qsizetype index) { return m_arguments[index]; }
+
+private:
+    QString m_operation;
+    QVariantList& m_arguments;
+};
+
+} // namespace kiv::platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace kiv::platform {
+
+// What identifies one version of a file: a file replaced or rewritten changes at least one field.
+struct FileIdentity
+{
+    qint64 size = 0;
+    qint64 modifiedNs = 0;
+    quint64 inode = 0;
+    quint64 device = 0;
+
+    friend bool operator==(const FileIdentity&, const FileIdentity&) = default;
+};
+
+// The identity of a regular file at path, or nothing when there is no regular file there.
+std::optional<FileIdentity> identityOf(const QString& path);
+
+struct FileSnapshot
+{
+    FileIdentity identity;
+    QByteArray bytes;
+};
+
+// Reads a regular file whole, with the identity of exactly what was read. Nothing when the path is
+// missing, not a regular file, unreadable or larger than maxSize.
+std::optional<FileSnapshot> readFileSnapshot(const QString& path, qint64 maxSize);
+
+} // namespace kiv::platform

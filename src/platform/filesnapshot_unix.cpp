@@ -1,0 +1,52 @@
+#include "filesnapshot.h"
+
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kiv::platform {
+
+namespace {
+
+FileIdentity identityFrom(const struct stat& info)
+{
+    return FileIdentity{qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+                        quint64(info.st_ino), quint64(info.st_dev)};
+}
+
+} // namespace
+
+std::optional<FileIdentity> identityOf(const QString& path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+        return std::nullopt;
+    return identityFrom(info);
+}
+
+std::optional<FileSnapshot> readFileSnapshot(const QString& path, qint64 maxSize)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<FileSnapshot> result;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxSize) {
+        FileSnapshot snapshot{identityFrom(info), QByteArray(qsizetype(info.st_size), Qt::Uninitialized)};
+        qsizetype done = 0;
+        while (done < snapshot.bytes.size()) {
+            const ssize_t got = ::read(fd, snapshot.bytes.data() + done, std::size_t(snapshot.bytes.size() - done));
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        if (done == snapshot.bytes.size())
+            result = std::move(snapshot);
+    }
+    ::close(fd);
+    return result;
+}
+
+} // namespace kiv::platform

@@ -1,0 +1,37 @@
+#include "filesnapshot.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace kiv::platform {
+
+namespace {
+
+std::optional<FileIdentity> identityFrom(const QFileInfo& info)
+{
+    if (!info.isFile())
+        return std::nullopt;
+    // Windows has no inode in QFileInfo; size and the modification time in milliseconds identify it.
+    return FileIdentity{info.size(), info.lastModified().toMSecsSinceEpoch() * 1'000'000, 0, 0};
+}
+
+} // namespace
+
+std::optional<FileIdentity> identityOf(const QString& path)
+{
+    return identityFrom(QFileInfo(path));
+}
+
+std::optional<FileSnapshot> readFileSnapshot(const QString& path, qint64 maxSize)
+{
+    QFile file(path);
+    const auto before = identityFrom(QFileInfo(path));
+    if (!before || before->size > maxSize || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    FileSnapshot snapshot{*before, file.readAll()};
+    if (snapshot.bytes.size() != before->size || identityFrom(QFileInfo(path)) != before)
+        return std::nullopt;
+    return snapshot;
+}
+
+} // namespace kiv::platform

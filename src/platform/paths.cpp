@@ -1,0 +1,38 @@
+#include "paths.h"
+
+#include "defaults.h"
+#include "settings.h"
+
+#include <QDir>
+
+namespace kiv::platform {
+
+QString joinPath(QStringView folder, QStringView name)
+{
+    return folder + QDir::separator() + name;
+}
+
+bool isBareFileName(QStringView name)
+{
+    if (name.contains(u'/'))
+        return false;
+#ifdef Q_OS_WIN
+    if (name.contains(u'\\') || name.contains(u':'))
+        return false;
+#endif
+    return true;
+}
+
+QString windowsDirectory(const Settings& settings)
+{
+    const QString fromEnvironment = qEnvironmentVariable("WinDir");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    if (!settings.winDir.isEmpty())
+        return settings.winDir;
+    const QString fallback = defaults::windowsDirectory();
+    QDir().mkpath(fallback);
+    return fallback;
+}
+
+} // namespace kiv::platform

@@ -1,0 +1,90 @@
+#include "profileline.h"
+
+#include <QString>
+
+namespace kiv::platform {
+
+namespace {
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+char16_t foldAscii(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+} // namespace
+
+QStringView trimBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin);
+}
+
+QStringView unquoteValue(QStringView value)
+{
+    if (value.size() >= 2 && (value.front() == u'"' || value.front() == u'\'') && value.back() == value.front())
+        return value.sliced(1, value.size() - 2);
+    return value;
+}
+
+ProfileLine classifyProfileLine(QStringView line)
+{
+    ProfileLine result;
+    const qsizetype nul = line.indexOf(QChar(u'\0'));
+    result.text = nul < 0 ? line : line.first(nul);
+    const QStringView trimmed = trimBlanks(result.text);
+    if (trimmed.isEmpty())
+        return result;
+    if (trimmed.front() == u'[') {
+        const qsizetype close = trimmed.indexOf(u']');
+        if (close > 0) {
+            result.kind = ProfileLine::Kind::Section;
+            result.name = trimBlanks(trimmed.sliced(1, close - 1));
+            return result;
+        }
+    }
+    if (trimmed.front() == u';') {
+        result.kind = ProfileLine::Kind::Comment;
+        return result;
+    }
+    const qsizetype equals = trimmed.indexOf(u'=');
+    if (equals < 0) {
+        result.kind = ProfileLine::Kind::Other;
+        return result;
+    }
+    result.kind = ProfileLine::Kind::Key;
+    result.name = trimBlanks(trimmed.first(equals));
+    result.value = trimBlanks(trimmed.sliced(equals + 1));
+    return result;
+}
+
+QString foldProfileName(QStringView name)
+{
+    QString folded(name.size(), Qt::Uninitialized);
+    QChar* out = folded.data();
+    for (const QChar c : name)
+        *out++ = QChar(foldAscii(c.unicode()));
+    return folded;
+}
+
+bool sameProfileName(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        if (foldAscii(a[i].unicode()) != foldAscii(b[i].unicode()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace kiv::platform

@@ -1,0 +1,58 @@
+#include "profilereader.h"
+
+#include "filesnapshot.h"
+#include "paths.h"
+
+namespace kiv::platform {
+
+namespace {
+
+constexpr qsizetype kMaxCachedFiles = 64;
+
+} // namespace
+
+ProfileReader::ProfileReader(CodePage codePage, std::function<QString()> windowsDirectory)
+    : m_codePage(std::move(codePage))
+    , m_windowsDirectory(std::move(windowsDirectory))
+    , m_empty(std::make_shared<const ProfileData>())
+{
+}
+
+QString ProfileReader::resolve(const QString& file) const
+{
+    return isBareFileName(file) ? joinPath(m_windowsDirectory(), file) : file;
+}
+
+QString ProfileReader::read(QStringView section, QStringView key, const QString& file) const
+{
+    return snapshot(file)->value(section, key);
+}
+
+ProfileReader::Snapshot ProfileReader::snapshot(const QString& file) const
+{
+    if (file.isEmpty())
+        return m_empty;
+    const QString path = resolve(file);
+    const auto identity = identityOf(path);
+    std::lock_guard lock(m_mutex);
+    if (!identity || identity->size > kMaxFileSize) {
+        m_cache.remove(path);
+        return m_empty;
+    }
+    const auto cached = m_cache.constFind(path);
+    if (cached != m_cache.constEnd() && cached->identity == *identity)
+        return cached->data;
+
+    auto read = readFileSnapshot(path, kMaxFileSize);
+    if (!read) {
+        m_cache.remove(path);
+        return m_empty;
+    }
+    auto data = std::make_shared<const ProfileData>(ProfileData::parse(read->bytes, m_codePage));
+    if (m_cache.size() >= kMaxCachedFiles && !m_cache.contains(path))
+        m_cache.erase(m_cache.begin());
+    m_cache.insert(path, Entry{read->identity, data});
+    return data;
+}
+
+} // namespace kiv::platform

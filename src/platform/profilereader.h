@@ -1,0 +1,55 @@
+#pragma once
+
+#include "codepage.h"
+#include "filesnapshot.h"
+#include "profiledata.h"
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace kiv::platform {
+
+// The profile read with the Windows semantics (PROFILE.md). A parsed file is kept by its identity,
+// which is checked at every read: an unchanged file is parsed once, a changed one is read afresh.
+class ProfileReader final
+{
+public:
+    using Snapshot = std::shared_ptr<const ProfileData>;
+
+    // windowsDirectory gives the folder in which a file name without a folder is looked up.
+    ProfileReader(CodePage codePage, std::function<QString()> windowsDirectory);
+
+    // The value of key in section of file; the empty text when anything is missing.
+    QString read(QStringView section, QStringView key, const QString& file) const;
+
+    // One version of the whole file, for reading a numbered list without mixing two versions.
+    // A missing, unreadable or oversized file gives an empty snapshot, never null.
+    Snapshot snapshot(const QString& file) const;
+
+    // The path a profile file name stands for: a name without a folder lies in the Windows directory.
+    QString resolve(const QString& file) const;
+
+    const CodePage& codePage() const { return m_codePage; }
+
+    // A profile file is a small text file; anything larger is not one and reads as empty.
+    static constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
+
+private:
+    struct Entry
+    {
+        FileIdentity identity;
+        Snapshot data;
+    };
+
+    CodePage m_codePage;
+    std::function<QString()> m_windowsDirectory;
+    Snapshot m_empty;
+    mutable std::mutex m_mutex;
+    mutable QHash<QString, Entry> m_cache;
+};
+
+} // namespace kiv::platform

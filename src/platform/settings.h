@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+class QSettings;
+
+namespace kiv::platform {
+
+// Every setting of the program, with its default. The window and the command line read them from
+// QSettings (organisation "Kiv", application "Storevane"); each can also be given on the command line.
+struct Settings
+{
+    QString codePage = QStringLiteral("windows-1252"); // the "ANSI code page" of profile files and pages
+    QString winDir; // used when the environment variable WinDir is unset; empty: the default folder
+    int scramblerKey = 0x1F; // one byte shared with the store component; see README
+    QString editor; // program that opens a file; empty: the platform's default
+    QString backupFolder; // empty: the platform's default
+    QString printFolder; // where a print-out goes as PDF when there is no printer; empty: documents folder
+    QString homePage = QStringLiteral("https://kiv-storevane.example/");
+    QString bannerPicture = QStringLiteral("https://kiv-storevane.example/images/banner.gif");
+
+    static QStringList keys();
+    static Settings fromQSettings(const QSettings& store);
+
+    // Sets one setting by its key (as keys() names it). Returns false for an unknown key or a bad value.
+    bool set(const QString& key, const QString& value);
+    QString value(const QString& key) const;
+
+    QString effectiveEditor() const;
+    QString effectiveBackupFolder() const;
+    QString effectivePrintFolder() const;
+};
+
+} // namespace kiv::platform

@@ -1,0 +1,16 @@
+#pragma once
+
+#include "result.h"
+
+#include <QString>
+
+namespace kiv::platform {
+
+// Starts program detached with path as its one argument; never through a shell, so a path with
+// spaces or quotes opens exactly that file.
+Status startEditor(const QString& program, const QString& path);
+
+// Hands a "mailto:" address to the desktop. False when no mail program answered.
+bool openMailAddress(const QString& address);
+
+} // namespace kiv::platform

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/profiledata.h"
+
+#include <QStringList>
+
+namespace kiv::registry {
+
+// Reads a numbered list: key prefix + 1, prefix + 2, … of one section, up to the first empty value.
+// An entry after a gap is never seen, exactly as every reader of these files has always counted.
+// It reads one parsed version of the file, so a list rewritten meanwhile is never mixed.
+QStringList readNumberedList(const platform::ProfileData& file, QStringView section, QStringView prefix = {});
+
+} // namespace kiv::registry

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "platform/automation.h"
+#include "platform/result.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace kiv::storeclient {
+
+inline const QString kStoreProgId = QStringLiteral("Kiv.Storevane");
+
+// One instance of the store component, made by its ProgID, with one typed call per operation.
+// Nothing else in the system calls invoke() by hand. Arguments go in the order the component takes
+// them; the whole-number arguments that the component takes by reference are passed that way too.
+class StoreClient final
+{
+public:
+    // A fresh instance, or "The store component is not installed on this computer."
+    static Result<StoreClient> create(const platform::ObjectFactory& factory);
+
+    Result<QString> admin(const QString& name, const QString& password, const QString& command);
+    Result<QString> itemsale(qint16& n, const QString& market);
+    Result<QString> newbasket(const QString& name, const QString& market);
+    Result<QString> listsale(int x, const QString& market);
+    Result<QString> addto(const QString& name, const QString& item, const QString& quantity, const QString& market);
+    Result<QString> listbask(const QString& name, int y, const QString& market);
+    Result<QString> total(const QString& name, const QString& market);
+    Result<QString> rembask(const QString& name, const QString& market);
+    Result<QString> remove(const QString& name, const QString& item, const QString& market);
+    Result<QString> statetaxes(const QString& market);
+    Result<QString> shipping(const QString& market);
+    Result<QString> billing(const QString& name, const QString& paytype, const QString& cc, const QString& payment,
+                            const QString& expiration, const QString& unused, const QString& shipping,
+                            const QString& tax, const QString& market);
+    Result<QString> ordering(const QString& name, const QString& address, const QString& city, const QString& state,
+                             const QString& zip, const QString& country, const QString& phone, const QString& email,
+                             const QString& market);
+    Result<double> TOTALER(const QString& name, const QString& market);
+    Result<double> listtax(const QString& name, const QString& market);
+    Result<QString> ListItem(const QString& name, int& n, const QString& market);
+    Result<QString> listquan(const QString& name, int& n, const QString& market);
+    Result<QString> listpric(const QString& name, int& n, const QString& market);
+    Result<QString> listtot(const QString& name, int& n, const QString& market);
+
+private:
+    explicit StoreClient(std::unique_ptr<platform::AutomationObject> object);
+
+    Result<QVariant> call(QStringView operation, QVariantList& arguments);
+    Result<QString> callText(QStringView operation, QVariantList arguments);
+    Result<double> callNumber(QStringView operation, QVariantList arguments);
+    Result<QString> callLine(QStringView operation, const QString& name, int& n, const QString& market);
+
+    std::unique_ptr<platform::AutomationObject> m_object;
+};
+
+} // namespace kiv::storeclient

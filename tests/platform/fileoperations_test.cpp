@@ -1,0 +1,58 @@
+#include "platform/fileoperations.h"
+#include "platform/paths.h"
+
+#include "tempfolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace kiv::platform;
+
+TEST(FileOperations, CopyReplacing_ReplacesAndLeavesNoTemporaryFile)
+{
+    TempFolder folder;
+    folder.write(QStringLiteral("src"), "new contents");
+    folder.write(QStringLiteral("dst"), "old");
+    ASSERT_TRUE(copyReplacing(folder.file(QStringLiteral("src")), folder.file(QStringLiteral("dst"))).has_value());
+    EXPECT_EQ(folder.read(QStringLiteral("dst")), QByteArray("new contents"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST(FileOperations, CopyFromMissingSource_LeavesDestination)
+{
+    TempFolder folder;
+    folder.write(QStringLiteral("dst"), "old");
+    const auto copied = copyReplacing(folder.file(QStringLiteral("missing")), folder.file(QStringLiteral("dst")));
+    EXPECT_FALSE(copied.has_value());
+    EXPECT_EQ(folder.read(QStringLiteral("dst")), QByteArray("old"));
+}
+
+TEST(FileOperations, Rename_FailsWhenNewNameExists)
+{
+    TempFolder folder;
+    folder.write(QStringLiteral("a"), "a");
+    folder.write(QStringLiteral("b"), "b");
+    EXPECT_FALSE(renameNoReplace(folder.file(QStringLiteral("a")), folder.file(QStringLiteral("b"))).has_value());
+    EXPECT_EQ(folder.read(QStringLiteral("b")), QByteArray("b"));
+    EXPECT_TRUE(renameNoReplace(folder.file(QStringLiteral("a")), folder.file(QStringLiteral("c"))).has_value());
+}
+
+TEST(FileOperations, Delete_RemovesOnlyThatFileNeverAPattern)
+{
+    TempFolder folder;
+    folder.write(QStringLiteral("a*"), "x");
+    folder.write(QStringLiteral("ab"), "x");
+    ASSERT_TRUE(deleteFile(folder.file(QStringLiteral("a*"))).has_value());
+    EXPECT_TRUE(QFile::exists(folder.file(QStringLiteral("ab"))));
+    EXPECT_FALSE(deleteFile(folder.path()).has_value());
+    EXPECT_FALSE(deleteFile(folder.file(QStringLiteral("none"))).has_value());
+}
+
+TEST(Paths, RootFolder_KeepsDoubledSeparatorAndNamesTheFile)
+{
+    EXPECT_EQ(joinPath(u"/", u"index.htm"), QStringLiteral("//index.htm"));
+    EXPECT_EQ(QDir::cleanPath(joinPath(u"/", u"index.htm")), QStringLiteral("/index.htm"));
+    EXPECT_EQ(joinPath(u"/srv/shop", u"a.asp"), QStringLiteral("/srv/shop/a.asp"));
+}

@@ -1,0 +1,116 @@
+#include "registry/colonprefix.h"
+#include "registry/marketregistry.h"
+#include "registry/passwordscrambler.h"
+
+#include "tempfolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace kiv;
+
+namespace {
+
+struct RegistryFixture : ::testing::Test
+{
+    TempFolder folder;
+    platform::ProfileReader reader{platform::CodePage(), [this] { return folder.path(); }};
+    registry::MarketRegistry registry{reader};
+
+    void write(const QByteArray& text) { folder.write(QStringLiteral("kivadmin.ini"), text); }
+};
+
+} // namespace
+
+TEST_F(RegistryFixture, Markets_StopAtFirstGap)
+{
+    write("[markets]\r\n1=Toys\r\n2=Books\r\n4=Lost\r\n");
+    EXPECT_EQ(registry.markets(), (QStringList{"Toys", "Books"}));
+}
+
+TEST_F(RegistryFixture, Markets_EmptyValueEndsListLikeMissingKey)
+{
+    write("[markets]\r\n1=Toys\r\n2=\r\n3=Books\r\n");
+    EXPECT_EQ(registry.markets(), QStringList{"Toys"});
+}
+
+TEST_F(RegistryFixture, Markets_DuplicateNameListedTwice)
+{
+    write("[markets]\r\n1=Toys\r\n2=Toys\r\n");
+    EXPECT_EQ(registry.markets(), (QStringList{"Toys", "Toys"}));
+}
+
+TEST_F(RegistryFixture, MissingRegistry_GivesEmptyLists)
+{
+    EXPECT_TRUE(registry.markets().isEmpty());
+    const auto catalogue = registry.catalogue(QStringLiteral("Toys"));
+    EXPECT_TRUE(catalogue.items.isEmpty() && catalogue.taxes.isEmpty() && catalogue.shipping.isEmpty());
+}
+
+TEST_F(RegistryFixture, Catalogue_ListsPrefixesOfEachListIndependently)
+{
+    write("[Toys]\r\n1=Widget:9.99:A fine widget:http://x/w.png\r\n2=Gadget:1:g:::\r\n"
+          "shipping1=Ground:5.00\r\nshipping2=Air:12\r\nToys1=Bob\r\n"
+          "[market]\r\nitemfont=Arial\r\nquantfont=Courier\r\ntotalfont=Times\r\nsubtotalfont=Nope\r\n");
+    const auto catalogue = registry.catalogue(QStringLiteral("toys"));
+    EXPECT_EQ(catalogue.items, (QStringList{"Widget", "Gadget"}));
+    EXPECT_TRUE(catalogue.taxes.isEmpty());
+    EXPECT_EQ(catalogue.shipping, (QStringList{"Ground", "Air"}));
+    EXPECT_EQ(catalogue.fonts.itemFont, QStringLiteral("Arial"));
+    EXPECT_EQ(catalogue.fonts.quantityFont, QStringLiteral("Courier"));
+    EXPECT_EQ(catalogue.fonts.totalFont, QStringLiteral("Times"));
+    EXPECT_EQ(registry.basketNames(QStringLiteral("Toys")), QStringList{"Bob"});
+}
+
+TEST_F(RegistryFixture, MarketNamedLikeRegistrySection_SharesIt)
+{
+    write("[markets]\r\n1=market\r\n[market]\r\nitemfont=Arial\r\n1=Thing:1\r\n");
+    EXPECT_EQ(registry.catalogue(QStringLiteral("market")).items, QStringList{"Thing"});
+}
+
+struct PrefixCase
+{
+    const char* text;
+    const char* prefix;
+};
+
+class ColonPrefixCases : public ::testing::TestWithParam<PrefixCase>
+{
+};
+
+TEST_P(ColonPrefixCases, GivesTextBeforeFirstColon)
+{
+    EXPECT_EQ(registry::colonPrefix(QString::fromLatin1(GetParam().text)), QString::fromLatin1(GetParam().prefix));
+}
+
+INSTANTIATE_TEST_SUITE_P(Registry, ColonPrefixCases,
+                         ::testing::Values(PrefixCase{"Widget:9.99:", "Widget"}, PrefixCase{":9.99", ""},
+                                           PrefixCase{"a::", "a"}, PrefixCase{"a:b:c", "a"},
+                                           PrefixCase{"no colon", "no colon"}, PrefixCase{"", ""}));
+
+TEST(PasswordScrambler, TwiceGivesInputBackWithSameLength)
+{
+    const platform::CodePage codePage;
+    for (const QString& text : {QString(), QStringLiteral("secret"), QString::fromUtf8("p\u00e4ss \u20ac~`")}) {
+        const QString once = registry::scramblePassword(text, 0x1F, codePage).value();
+        EXPECT_EQ(once.size(), text.size());
+        if (!text.isEmpty())
+            EXPECT_NE(once, text);
+        EXPECT_EQ(registry::scramblePassword(once, 0x1F, codePage).value(), text);
+    }
+}
+
+TEST(PasswordScrambler, PrintableAsciiNeverGivesLineBreakOrNul)
+{
+    const platform::CodePage codePage;
+    QString printable;
+    for (char16_t c = 0x20; c < 0x7F; ++c)
+        printable.append(QChar(c));
+    const QString scrambled = registry::scramblePassword(printable, 0x1F, codePage).value();
+    for (const QChar c : scrambled)
+        EXPECT_GE(c.unicode(), 0x20);
+}
+
+TEST(PasswordScrambler, CharacterOutsideCodePage_IsRefused)
+{
+    EXPECT_FALSE(registry::scramblePassword(QString::fromUtf8("\u4e2d"), 0x1F, platform::CodePage()).has_value());
+}
