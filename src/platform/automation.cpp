@@ -7,7 +7,7 @@ namespace kiv::platform {
 void ObjectFactory::registerClass(const QString& progId, Creator creator)
 {
     unregisterClass(progId);
-    m_entries.push_back(Entry{progId, std::move(creator)});
+    m_entries.push_back(Entry {progId, std::move(creator)});
 }
 
 void ObjectFactory::unregisterClass(QStringView progId)
@@ -73,8 +73,7 @@ Result<QString> Arguments::text(qsizetype index) const
     case QMetaType::UnknownType:
         return QString();
     default:
-        return fail(
-            QStringLiteral("Argument %1 of the operation %2 is not a text.").arg(index + 1).arg(m_operation));
+        return fail(QStringLiteral("Argument %1 of the operation %2 is not a text.").arg(index + 1).arg(m_operation));
     }
 }
 
@@ -100,9 +99,8 @@ Result<qint64> Arguments::whole(qsizetype index) const
         break;
     }
     if (!ok)
-        return fail(QStringLiteral("Argument %1 of the operation %2 is not a whole number.")
-                        .arg(index + 1)
-                        .arg(m_operation));
+        return fail(
+            QStringLiteral("Argument %1 of the operation %2 is not a whole number.").arg(index + 1).arg(m_operation));
     return number;
 }
 

@@ -2,7 +2,6 @@
 
 #include <QStringDecoder>
 #include <QStringEncoder>
-
 #include <array>
 #include <vector>
 
@@ -13,7 +12,7 @@ struct CodePage::Tables
     QString name;
     bool valid = false;
     bool singleByte = false;
-    std::array<char16_t, 256> toUnicode{};
+    std::array<char16_t, 256> toUnicode {};
     std::vector<qint16> fromUnicode; // 65536 entries, -1 where the code page has no code
 };
 

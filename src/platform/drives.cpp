@@ -21,7 +21,7 @@ QList<Drive> mountedDrives()
         for (const Drive& drive : drives)
             seen = seen || drive.root == root;
         if (!seen)
-            drives.append(Drive{root, volume.name()});
+            drives.append(Drive {root, volume.name()});
     }
     return drives;
 }
@@ -62,8 +62,7 @@ QString DriveFolders::currentFolder(const QString& root) const
 
 QStringList subfolderNames(const QString& folder)
 {
-    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
-                                  QDir::Name | QDir::IgnoreCase);
+    return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
 }
 
 QStringList fileNames(const QString& folder)

@@ -1,7 +1,6 @@
 #include "filesnapshot.h"
 
 #include <QFile>
-
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,15 +11,17 @@ namespace {
 
 FileIdentity identityFrom(const struct stat& info)
 {
-    return FileIdentity{qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
-                        quint64(info.st_ino), quint64(info.st_dev)};
+    return FileIdentity {qint64(info.st_size), qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec,
+                         quint64(info.st_ino), quint64(info.st_dev)};
 }
 
 } // namespace
 
 std::optional<FileIdentity> identityOf(const QString& path)
 {
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return std::nullopt;
     return identityFrom(info);
@@ -32,9 +33,11 @@ std::optional<FileSnapshot> readFileSnapshot(const QString& path, qint64 maxSize
     if (fd < 0)
         return std::nullopt;
     std::optional<FileSnapshot> result;
-    struct stat info {};
+    struct stat info
+    {
+    };
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxSize) {
-        FileSnapshot snapshot{identityFrom(info), QByteArray(qsizetype(info.st_size), Qt::Uninitialized)};
+        FileSnapshot snapshot {identityFrom(info), QByteArray(qsizetype(info.st_size), Qt::Uninitialized)};
         qsizetype done = 0;
         while (done < snapshot.bytes.size()) {
             const ssize_t got = ::read(fd, snapshot.bytes.data() + done, std::size_t(snapshot.bytes.size() - done));

@@ -12,7 +12,7 @@ std::optional<FileIdentity> identityFrom(const QFileInfo& info)
     if (!info.isFile())
         return std::nullopt;
     // Windows has no inode in QFileInfo; size and the modification time in milliseconds identify it.
-    return FileIdentity{info.size(), info.lastModified().toMSecsSinceEpoch() * 1'000'000, 0, 0};
+    return FileIdentity {info.size(), info.lastModified().toMSecsSinceEpoch() * 1'000'000, 0, 0};
 }
 
 } // namespace
@@ -28,7 +28,7 @@ std::optional<FileSnapshot> readFileSnapshot(const QString& path, qint64 maxSize
     const auto before = identityFrom(QFileInfo(path));
     if (!before || before->size > maxSize || !file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    FileSnapshot snapshot{*before, file.readAll()};
+    FileSnapshot snapshot {*before, file.readAll()};
     if (snapshot.bytes.size() != before->size || identityFrom(QFileInfo(path)) != before)
         return std::nullopt;
     return snapshot;

@@ -41,8 +41,7 @@ ProfileData ProfileData::parseText(QStringView text, const CodePage& codePage)
         } else if (line.kind == ProfileLine::Kind::Key && current) {
             const QString key = foldProfileName(line.name);
             if (!current->m_values.contains(key))
-                current->m_values.insert(
-                    key, codePage.cutToBytes(unquoteValue(line.value).toString(), kMaxValueBytes));
+                current->m_values.insert(key, codePage.cutToBytes(unquoteValue(line.value).toString(), kMaxValueBytes));
         }
     });
     return data;

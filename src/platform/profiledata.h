@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <QString>
-
 #include <vector>
 
 namespace kiv::platform {

@@ -8,7 +8,8 @@ namespace kiv::platform {
 // component's writer both classify lines here, so they can never disagree on what a line is.
 struct ProfileLine
 {
-    enum class Kind {
+    enum class Kind
+    {
         Blank, // nothing but spaces and tabs
         Section, // "[" name "]", anything after the first "]" ignored
         Key, // name "=" value
@@ -28,8 +29,7 @@ QStringView unquoteValue(QStringView value);
 ProfileLine classifyProfileLine(QStringView line);
 
 // Calls visit(const ProfileLine&) for each line; CR LF, LF and CR each end a line.
-template<typename Visitor>
-void forEachProfileLine(QStringView text, Visitor&& visit)
+template<typename Visitor> void forEachProfileLine(QStringView text, Visitor&& visit)
 {
     qsizetype start = 0;
     const qsizetype size = text.size();

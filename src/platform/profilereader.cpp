@@ -51,7 +51,7 @@ ProfileReader::Snapshot ProfileReader::snapshot(const QString& file) const
     auto data = std::make_shared<const ProfileData>(ProfileData::parse(read->bytes, m_codePage));
     if (m_cache.size() >= kMaxCachedFiles && !m_cache.contains(path))
         m_cache.erase(m_cache.begin());
-    m_cache.insert(path, Entry{read->identity, data});
+    m_cache.insert(path, Entry {read->identity, data});
     return data;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-
 #include <expected>
 
 namespace kiv {
@@ -12,14 +11,13 @@ struct Error
     QString message;
 };
 
-template<typename T>
-using Result = std::expected<T, Error>;
+template<typename T> using Result = std::expected<T, Error>;
 
 using Status = std::expected<void, Error>;
 
 inline std::unexpected<Error> fail(QString message)
 {
-    return std::unexpected<Error>(Error{std::move(message)});
+    return std::unexpected<Error>(Error {std::move(message)});
 }
 
 } // namespace kiv

@@ -17,9 +17,12 @@ struct Field
 };
 
 const Field kTextFields[] = {
-    {"codePage", &Settings::codePage},         {"winDir", &Settings::winDir},
-    {"editor", &Settings::editor},             {"backupFolder", &Settings::backupFolder},
-    {"printFolder", &Settings::printFolder},   {"homePage", &Settings::homePage},
+    {"codePage", &Settings::codePage},
+    {"winDir", &Settings::winDir},
+    {"editor", &Settings::editor},
+    {"backupFolder", &Settings::backupFolder},
+    {"printFolder", &Settings::printFolder},
+    {"homePage", &Settings::homePage},
     {"bannerPicture", &Settings::bannerPicture},
 };
 

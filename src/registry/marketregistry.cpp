@@ -20,8 +20,8 @@ Fonts fontsOf(const platform::ProfileData& file)
     const platform::ProfileSection* section = file.section(layout::kFontSection);
     if (!section)
         return {};
-    return Fonts{section->value(layout::kItemFontKey), section->value(layout::kQuantityFontKey),
-                 section->value(layout::kTotalFontKey)};
+    return Fonts {section->value(layout::kItemFontKey), section->value(layout::kQuantityFontKey),
+                  section->value(layout::kTotalFontKey)};
 }
 
 } // namespace
@@ -67,8 +67,8 @@ QStringList MarketRegistry::basketNames(const QString& market) const
 AdminAccount MarketRegistry::adminAccount(const platform::ProfileReader& reader, const QString& registryPath)
 {
     const auto file = reader.snapshot(registryPath);
-    return AdminAccount{file->value(layout::kAdminSection, layout::kAdminNameKey),
-                        file->value(layout::kAdminSection, layout::kAdminPasswordKey)};
+    return AdminAccount {file->value(layout::kAdminSection, layout::kAdminNameKey),
+                         file->value(layout::kAdminSection, layout::kAdminPasswordKey)};
 }
 
 } // namespace kiv::registry

@@ -52,7 +52,7 @@ Result<double> StoreClient::callNumber(QStringView operation, QVariantList argum
 
 Result<QString> StoreClient::callLine(QStringView operation, const QString& name, int& n, const QString& market)
 {
-    QVariantList arguments{name, n, market};
+    QVariantList arguments {name, n, market};
     auto answer = call(operation, arguments);
     if (!answer)
         return std::unexpected(answer.error());
@@ -67,7 +67,7 @@ Result<QString> StoreClient::admin(const QString& name, const QString& password,
 
 Result<QString> StoreClient::itemsale(qint16& n, const QString& market)
 {
-    QVariantList arguments{QVariant::fromValue<short>(n), market};
+    QVariantList arguments {QVariant::fromValue<short>(n), market};
     auto answer = call(u"itemsale", arguments);
     if (!answer)
         return std::unexpected(answer.error());

@@ -4,7 +4,6 @@
 #include "platform/result.h"
 
 #include <QString>
-
 #include <memory>
 
 namespace kiv::storeclient {

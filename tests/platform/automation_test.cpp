@@ -47,16 +47,16 @@ TEST(Arguments, WrongCountOrType_IsAnErrorValue)
     Echo echo;
     QVariantList none;
     EXPECT_FALSE(echo.invoke(u"op", none).has_value());
-    QVariantList text{QStringLiteral("x")};
+    QVariantList text {QStringLiteral("x")};
     EXPECT_FALSE(echo.invoke(u"op", text).has_value());
-    QVariantList list{QVariantList{1}};
+    QVariantList list {QVariantList {1}};
     EXPECT_FALSE(echo.invoke(u"op", list).has_value());
 }
 
 TEST(Arguments, ByReference_ChangesTheCallersVariant)
 {
     Echo echo;
-    QVariantList args{QVariant::fromValue<short>(41)};
+    QVariantList args {QVariant::fromValue<short>(41)};
     ASSERT_TRUE(echo.invoke(u"op", args).has_value());
     EXPECT_EQ(args[0].toInt(), 42);
 }

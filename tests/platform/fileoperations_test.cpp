@@ -1,11 +1,9 @@
 #include "platform/fileoperations.h"
 #include "platform/paths.h"
-
 #include "tempfolder.h"
 
 #include <QDir>
 #include <QFile>
-
 #include <gtest/gtest.h>
 
 using namespace kiv::platform;

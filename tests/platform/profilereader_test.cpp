@@ -1,11 +1,9 @@
 #include "platform/profilereader.h"
-
 #include "tempfolder.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QThread>
-
 #include <gtest/gtest.h>
 
 using kiv::platform::CodePage;

@@ -1,7 +1,7 @@
 #include "registry/colonprefix.h"
 #include "registry/marketregistry.h"
+#include "registry/names.h"
 #include "registry/passwordscrambler.h"
-
 #include "tempfolder.h"
 
 #include <gtest/gtest.h>
@@ -13,8 +13,8 @@ namespace {
 struct RegistryFixture : ::testing::Test
 {
     TempFolder folder;
-    platform::ProfileReader reader{platform::CodePage(), [this] { return folder.path(); }};
-    registry::MarketRegistry registry{reader};
+    platform::ProfileReader reader {platform::CodePage(), [this] { return folder.path(); }};
+    registry::MarketRegistry registry {reader};
 
     void write(const QByteArray& text) { folder.write(QStringLiteral("kivadmin.ini"), text); }
 };
@@ -24,19 +24,19 @@ struct RegistryFixture : ::testing::Test
 TEST_F(RegistryFixture, Markets_StopAtFirstGap)
 {
     write("[markets]\r\n1=Toys\r\n2=Books\r\n4=Lost\r\n");
-    EXPECT_EQ(registry.markets(), (QStringList{"Toys", "Books"}));
+    EXPECT_EQ(registry.markets(), (QStringList {"Toys", "Books"}));
 }
 
 TEST_F(RegistryFixture, Markets_EmptyValueEndsListLikeMissingKey)
 {
     write("[markets]\r\n1=Toys\r\n2=\r\n3=Books\r\n");
-    EXPECT_EQ(registry.markets(), QStringList{"Toys"});
+    EXPECT_EQ(registry.markets(), QStringList {"Toys"});
 }
 
 TEST_F(RegistryFixture, Markets_DuplicateNameListedTwice)
 {
     write("[markets]\r\n1=Toys\r\n2=Toys\r\n");
-    EXPECT_EQ(registry.markets(), (QStringList{"Toys", "Toys"}));
+    EXPECT_EQ(registry.markets(), (QStringList {"Toys", "Toys"}));
 }
 
 TEST_F(RegistryFixture, MissingRegistry_GivesEmptyLists)
@@ -52,19 +52,19 @@ TEST_F(RegistryFixture, Catalogue_ListsPrefixesOfEachListIndependently)
           "shipping1=Ground:5.00\r\nshipping2=Air:12\r\nToys1=Bob\r\n"
           "[market]\r\nitemfont=Arial\r\nquantfont=Courier\r\ntotalfont=Times\r\nsubtotalfont=Nope\r\n");
     const auto catalogue = registry.catalogue(QStringLiteral("toys"));
-    EXPECT_EQ(catalogue.items, (QStringList{"Widget", "Gadget"}));
+    EXPECT_EQ(catalogue.items, (QStringList {"Widget", "Gadget"}));
     EXPECT_TRUE(catalogue.taxes.isEmpty());
-    EXPECT_EQ(catalogue.shipping, (QStringList{"Ground", "Air"}));
+    EXPECT_EQ(catalogue.shipping, (QStringList {"Ground", "Air"}));
     EXPECT_EQ(catalogue.fonts.itemFont, QStringLiteral("Arial"));
     EXPECT_EQ(catalogue.fonts.quantityFont, QStringLiteral("Courier"));
     EXPECT_EQ(catalogue.fonts.totalFont, QStringLiteral("Times"));
-    EXPECT_EQ(registry.basketNames(QStringLiteral("Toys")), QStringList{"Bob"});
+    EXPECT_EQ(registry.basketNames(QStringLiteral("Toys")), QStringList {"Bob"});
 }
 
 TEST_F(RegistryFixture, MarketNamedLikeRegistrySection_SharesIt)
 {
     write("[markets]\r\n1=market\r\n[market]\r\nitemfont=Arial\r\n1=Thing:1\r\n");
-    EXPECT_EQ(registry.catalogue(QStringLiteral("market")).items, QStringList{"Thing"});
+    EXPECT_EQ(registry.catalogue(QStringLiteral("market")).items, QStringList {"Thing"});
 }
 
 struct PrefixCase
@@ -83,9 +83,9 @@ TEST_P(ColonPrefixCases, GivesTextBeforeFirstColon)
 }
 
 INSTANTIATE_TEST_SUITE_P(Registry, ColonPrefixCases,
-                         ::testing::Values(PrefixCase{"Widget:9.99:", "Widget"}, PrefixCase{":9.99", ""},
-                                           PrefixCase{"a::", "a"}, PrefixCase{"a:b:c", "a"},
-                                           PrefixCase{"no colon", "no colon"}, PrefixCase{"", ""}));
+                         ::testing::Values(PrefixCase {"Widget:9.99:", "Widget"}, PrefixCase {":9.99", ""},
+                                           PrefixCase {"a::", "a"}, PrefixCase {"a:b:c", "a"},
+                                           PrefixCase {"no colon", "no colon"}, PrefixCase {"", ""}));
 
 TEST(PasswordScrambler, TwiceGivesInputBackWithSameLength)
 {
@@ -113,4 +113,43 @@ TEST(PasswordScrambler, PrintableAsciiNeverGivesLineBreakOrNul)
 TEST(PasswordScrambler, CharacterOutsideCodePage_IsRefused)
 {
     EXPECT_FALSE(registry::scramblePassword(QString::fromUtf8("\u4e2d"), 0x1F, platform::CodePage()).has_value());
+}
+
+struct NameCase
+{
+    const char* name;
+    bool usable;
+};
+
+class ItemNameCases : public ::testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(ItemNameCases, UsableOnlyAsScriptIdentifier)
+{
+    EXPECT_EQ(registry::itemNameProblem(QString::fromLatin1(GetParam().name)).isEmpty(), GetParam().usable)
+        << GetParam().name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Registry, ItemNameCases,
+                         ::testing::Values(NameCase {"Widget", true}, NameCase {"w_2", true}, NameCase {"", false},
+                                           NameCase {"2w", false}, NameCase {"_w", false}, NameCase {"a b", false},
+                                           NameCase {"a=b", false}, NameCase {"a:b", false}, NameCase {"Next", false},
+                                           NameCase {"name", false}, NameCase {"D", false}, NameCase {"dim", false}));
+
+TEST(MarketName, PathLikeOrControlNamesRefused)
+{
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "a\tb"})
+        EXPECT_FALSE(registry::marketNameProblem(QString::fromLatin1(bad)).isEmpty()) << bad;
+    for (const char* good : {"Toys", "My Shop", "market", "a.b"})
+        EXPECT_TRUE(registry::marketNameProblem(QString::fromLatin1(good)).isEmpty()) << good;
+}
+
+TEST(SameSecret, ComparesWholeTexts)
+{
+    EXPECT_TRUE(registry::sameSecret(u"abc", u"abc"));
+    EXPECT_FALSE(registry::sameSecret(u"abc", u"abd"));
+    EXPECT_FALSE(registry::sameSecret(u"abc", u"ab"));
+    EXPECT_FALSE(registry::sameSecret(u"", u"a"));
+    EXPECT_TRUE(registry::sameSecret(u"", u""));
 }

@@ -13,7 +13,7 @@ public:
     QStringList* log;
     Result<QVariant> invoke(QStringView operation, QVariantList& arguments) override
     {
-        QStringList parts{operation.toString()};
+        QStringList parts {operation.toString()};
         for (const QVariant& argument : arguments)
             parts << argument.toString();
         log->append(parts.join(u'|'));
@@ -56,6 +56,7 @@ TEST(StoreClient, CallsSendArgumentsInOrderAndConvertAnswers)
     int line = 2;
     EXPECT_EQ(client.ListItem(QStringLiteral("Bob"), line, QStringLiteral("Toys")).value(), QStringLiteral("Widget"));
     client.billing("Bob", "creditcard", "4111", "10", "12/29", "", "Ground", "0.05", "Toys").value();
-    EXPECT_EQ(log, (QStringList{"itemsale|3|Toys", "TOTALER|Bob|Toys", "listtax|Bob|Toys", "ListItem|Bob|2|Toys",
-                                "billing|Bob|creditcard|4111|10|12/29||Ground|0.05|Toys"}));
+    EXPECT_EQ(log,
+              (QStringList {"itemsale|3|Toys", "TOTALER|Bob|Toys", "listtax|Bob|Toys", "ListItem|Bob|2|Toys",
+                            "billing|Bob|creditcard|4111|10|12/29||Ground|0.05|Toys"}));
 }

@@ -1,6 +1,5 @@
 #include <QApplication>
 #include <QStandardPaths>
-
 #include <gtest/gtest.h>
 
 // Runs offscreen even when gtest_discover_tests starts the binary at build time without ctest's
