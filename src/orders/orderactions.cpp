@@ -1,0 +1,33 @@
+#include "orderactions.h"
+
+#include "platform/shell.h"
+#include "storeclient/storeclient.h"
+
+#include <QUrl>
+
+namespace kiv::orders {
+
+Status deleteBasket(const platform::ObjectFactory& objects, const QString& market, const QString& name)
+{
+    auto store = storeclient::StoreClient::create(objects);
+    if (!store)
+        return fail(store.error().message + QStringLiteral(" The order of “%1” was not deleted.").arg(name));
+    if (const auto answer = store->rembask(name, market); !answer)
+        return fail(answer.error().message + QStringLiteral(" The order of “%1” was not deleted.").arg(name));
+    return {};
+}
+
+QString mailAddressFor(const QString& email)
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(email, QUrl::DecodedMode);
+    return url.toString(QUrl::FullyEncoded);
+}
+
+void emailShopper(const QString& email)
+{
+    platform::openMailAddress(mailAddressFor(email));
+}
+
+} // namespace kiv::orders

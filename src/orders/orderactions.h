@@ -1,0 +1,23 @@
+#pragma once
+
+#include "platform/automation.h"
+#include "platform/result.h"
+
+#include <QString>
+
+namespace kiv::orders {
+
+// Has the store component remove the basket (and its order) of name in market. Its answer is not
+// needed; a component that cannot be made or a failing call is an error value saying that the
+// order was left as it was.
+Status deleteBasket(const platform::ObjectFactory& objects, const QString& market, const QString& name);
+
+// "mailto:" and the shopper's address. The address came from the shopper, so it is only ever the
+// recipient: "?", "#", "%" and anything else a URL would read as more than an address are
+// percent-encoded, and no header (subject, body, attachment) can ride along with it.
+QString mailAddressFor(const QString& email);
+
+// Hands mailAddressFor(email) to the desktop's mail program; nothing is reported when none answers.
+void emailShopper(const QString& email);
+
+} // namespace kiv::orders

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// The keys of an order file as the order viewer reads them: one section per basket name in the
+// file named as the market, in the Windows directory.
+namespace kiv::orders::layout {
+
+inline const QString kAddressKey = QStringLiteral("address");
+inline const QString kTownKey = QStringLiteral("town");
+inline const QString kStateKey = QStringLiteral("state");
+inline const QString kZipKey = QStringLiteral("zip");
+inline const QString kCountryKey = QStringLiteral("country");
+inline const QString kEmailKey = QStringLiteral("email");
+inline const QString kPhoneKey = QStringLiteral("phone");
+inline const QString kCardNumberKey = QStringLiteral("ccnumber");
+inline const QString kExpiresKey = QStringLiteral("expires");
+inline const QString kPayTypeKey = QStringLiteral("paytype");
+inline const QString kShippingKey = QStringLiteral("shipping"); // the cost, a number
+inline const QString kShipTypeKey = QStringLiteral("shiptype");
+inline const QString kTaxKey = QStringLiteral("tax"); // the rate by which the subtotal is multiplied
+// Item lines are the keys "1", "2", … up to the first empty value.
+
+} // namespace kiv::orders::layout

@@ -1,0 +1,86 @@
+#include "orderviewer.h"
+
+#include "ordernumbers.h"
+#include "registry/marketregistry.h"
+#include "storeclient/storeclient.h"
+
+namespace kiv::orders {
+
+namespace {
+
+// A line operation's answer, or the empty cell when it failed: a copy of the row above would put
+// another item's figures beside this one.
+QString cellOf(const Result<QString>& answer)
+{
+    return answer ? *answer : QString();
+}
+
+} // namespace
+
+OrderViewer::OrderViewer(const platform::ProfileReader& reader, const platform::ObjectFactory& objects, QLocale locale)
+    : m_reader(reader)
+    , m_objects(objects)
+    , m_locale(std::move(locale))
+{
+}
+
+QStringList OrderViewer::basketNames(const QString& market) const
+{
+    return registry::MarketRegistry(m_reader).basketNames(market);
+}
+
+std::optional<OrderView> OrderViewer::fullView(const QString& market, const QString& basket) const
+{
+    if (basket.isEmpty())
+        return std::nullopt;
+    OrderRecord record = readOrderRecord(m_reader, market, basket);
+    OrderView view;
+    view.boxes = std::move(record.boxes);
+    view.rows.resize(record.itemLines.size());
+
+    auto store = storeclient::StoreClient::create(m_objects);
+    if (!store)
+        return view;
+
+    if (const auto subtotal = store->TOTALER(basket, market))
+        view.subtotal = formatOrderNumber(*subtotal, m_locale);
+    if (const auto withTax = store->listtax(basket, market)) {
+        if (const auto shipping = readOrderNumber(view.boxes.shipping, m_locale))
+            view.total = formatOrderNumber(*withTax + *shipping, m_locale);
+    }
+    if (const auto rate = readOrderNumber(record.tax, m_locale)) {
+        if (const auto subtotal = store->TOTALER(basket, market))
+            view.tax = formatOrderNumber(*rate * *subtotal, m_locale);
+    }
+
+    for (qsizetype k = 0; k < qsizetype(view.rows.size()); ++k) {
+        // The line number goes by reference; each call gets its own copy, so a component that
+        // changed it could never make the loop skip or repeat a line.
+        const int line = int(k + 1);
+        OrderRow& row = view.rows[size_t(k)];
+        int n = line;
+        row.item = cellOf(store->ListItem(basket, n, market)).toUpper();
+        n = line;
+        row.quantity = cellOf(store->listquan(basket, n, market));
+        n = line;
+        row.unitPrice = cellOf(store->listpric(basket, n, market));
+        n = line;
+        row.lineTotal = cellOf(store->listtot(basket, n, market));
+    }
+    return view;
+}
+
+std::optional<TypedNameView> OrderViewer::typedNameView(const QString& market, const QString& basket) const
+{
+    if (basket.isEmpty())
+        return std::nullopt;
+    OrderRecord record = readOrderRecord(m_reader, market, basket);
+    TypedNameView view;
+    view.boxes = std::move(record.boxes);
+    view.items.reserve(record.itemLines.size() + 1);
+    view.items.append(kItemsHeader);
+    view.items.append(record.itemLines);
+    return view;
+}
+
+} // namespace kiv::orders
