@@ -1,6 +1,7 @@
 #include "registry/colonprefix.h"
 #include "registry/marketregistry.h"
 #include "registry/names.h"
+#include "registry/numberedlist.h"
 #include "registry/passwordscrambler.h"
 #include "tempfolder.h"
 
