@@ -23,7 +23,7 @@ TEST(RichTextReader, ParagraphsEscapesAndSkippedDestinations)
     readRichText("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}{\\*\\generator x;}{\\info{\\title T}}"
                  "\\pard Caf\\'e9 \\{x\\}\\par Euro \\u8364?, back\\\\slash\\unknownword7 end\\par}",
                  document, CodePage());
-    EXPECT_EQ(document.toPlainText(), QString::fromUtf8("Caf\u00e9 {x}\nEuro \u20ac, back\\slash end\n"));
+    EXPECT_EQ(document.toPlainText(), QString::fromUtf8("Caf\u00e9 {x}\nEuro \u20ac, back\\slashend\n"));
 }
 
 TEST(RichTextReader, BoldItalicUnderlineAndSizesFollowGroups)
