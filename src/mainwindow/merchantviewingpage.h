@@ -1,12 +1,14 @@
 #pragma once
 
+#include "orders/orderviewer.h"
 #include "windowcontext.h"
 
 #include <QObject>
 
 namespace kiv::ui {
 
-// "Merchant Viewing" (Frame1(0)): the orders of a market, one shopper at a time.
+// "Merchant Viewing" (Frame1(0)): the orders of a market, one shopper at a time, and the Print,
+// Delete and EMAIL actions on the order shown.
 class MerchantViewingPage final : public QObject
 {
     Q_OBJECT
@@ -14,9 +16,26 @@ class MerchantViewingPage final : public QObject
 public:
     MerchantViewingPage(QWidget* frame, WindowContext& context);
 
+    // Click of Market: empties the page and lists the market's basket names in namer.
+    void selectMarket();
+    // Click of namer: the full order view, from the order file and the store component.
+    void selectName();
+    // Change of namer: the typed-name view, from the order file alone.
+    void nameChanged();
+
+    void print();
+    void deleteOrder();
+    void email();
+
 private:
+    void emptyBoxesAndLists();
+    void showBoxes(const orders::OrderBoxes& boxes);
+    QString text(const char* name) const;
+    void setText(const char* name, const QString& text);
+
     QWidget* m_frame;
     WindowContext& m_context;
+    orders::OrderViewer m_viewer;
 };
 
 } // namespace kiv::ui

@@ -1,23 +1,12 @@
 #include "fakestore.h"
+#include "mailcatcher.h"
 #include "orders/orderactions.h"
 
-#include <QDesktopServices>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace kiv;
 
 namespace {
-
-// Stands in for the desktop's mail program.
-class MailCatcher final : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList urls;
-public slots:
-    void open(const QUrl& url) { urls << url.toString(QUrl::FullyEncoded); }
-};
 
 struct MailCase
 {
@@ -57,10 +46,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(OrderActions, Email_HandsMailtoAddressToMailProgram)
 {
     MailCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("mailto"), &catcher, "open");
     orders::emailShopper(QStringLiteral("bob@example.com"));
     orders::emailShopper(QString());
-    QDesktopServices::unsetUrlHandler(QStringLiteral("mailto"));
     EXPECT_EQ(catcher.urls, (QStringList {"mailto:bob@example.com", "mailto:"}));
 }
 
@@ -90,5 +77,3 @@ TEST(OrderActions, Delete_ComponentMissingOrFailing_SaysOrderWasNotDeleted)
     EXPECT_TRUE(failing.error().message.startsWith(u"The store component failed in rembask"));
     EXPECT_TRUE(failing.error().message.endsWith(u"The order of “Bob” was not deleted."));
 }
-
-#include "orderactions_test.moc"
