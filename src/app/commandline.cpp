@@ -18,6 +18,7 @@ struct Command
 const Command kCommands[] = {
     {"markets", "storevane markets                      market names in registry order", &runMarkets},
     {"catalogue", "storevane catalogue MARKET             items, taxes, shipping rates and fonts", &runCatalogue},
+    {"order", "storevane order MARKET [BASKET]        basket names; or the full order view of one", &runOrder},
 };
 
 } // namespace

@@ -9,5 +9,6 @@ namespace kiv::app {
 
 int runMarkets(const QStringList& arguments, platform::Services& services, CliIo& io);
 int runCatalogue(const QStringList& arguments, platform::Services& services, CliIo& io);
+int runOrder(const QStringList& arguments, platform::Services& services, CliIo& io);
 
 } // namespace kiv::app

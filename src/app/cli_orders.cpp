@@ -1,0 +1,46 @@
+#include "commands.h"
+#include "orders/orderviewer.h"
+
+#include <QTextStream>
+
+namespace kiv::app {
+
+int runOrder(const QStringList& arguments, platform::Services& services, CliIo& io)
+{
+    if (arguments.isEmpty() || arguments.size() > 2) {
+        io.err << "Usage: storevane order MARKET [BASKET]\n";
+        return 2;
+    }
+    const orders::OrderViewer viewer(services.reader(), services.objects());
+    const QString& market = arguments[0];
+    if (arguments.size() == 1) {
+        for (const QString& name : viewer.basketNames(market))
+            io.out << name << '\n';
+        return 0;
+    }
+    const auto view = viewer.fullView(market, arguments[1]);
+    if (!view) {
+        io.err << "An empty basket name names no order.\n";
+        return 2;
+    }
+    const orders::OrderBoxes& boxes = view->boxes;
+    const std::pair<const char*, const QString&> lines[] = {
+        {"address", boxes.address},       {"town", boxes.town},
+        {"state", boxes.state},           {"zip", boxes.zip},
+        {"country", boxes.country},       {"email", boxes.email},
+        {"phone", boxes.phone},           {"ccnumber", boxes.ccnumber},
+        {"expiration", boxes.expiration}, {"paymenttype", boxes.paymentType},
+        {"shipping", boxes.shipping},     {"shiptype", boxes.shipType},
+    };
+    for (const auto& [key, value] : lines)
+        io.out << key << '\t' << value << '\n';
+    for (const orders::OrderRow& row : view->rows)
+        io.out << "line\t" << row.item << '\t' << row.quantity << '\t' << row.unitPrice << '\t' << row.lineTotal
+               << '\n';
+    io.out << "subtotal\t" << view->subtotal << '\n';
+    io.out << "tax\t" << view->tax << '\n';
+    io.out << "total\t" << view->total << '\n';
+    return 0;
+}
+
+} // namespace kiv::app
