@@ -16,7 +16,8 @@ namespace {
 // A target without a market registry, or without the section "name", holds an empty name and
 // password, which only an empty name and password match. A registry that is there but cannot be
 // read is no such target: the check cannot be made, so it fails.
-Status checkAdministrator(const ExportRequest& request, const platform::Services& services, const QString& registryPath)
+Result<QString> checkAdministrator(const ExportRequest& request, const platform::Services& services,
+                                   const QString& registryPath)
 {
     const QFileInfo registry(registryPath);
     if (isPresent(registryPath)
@@ -37,7 +38,9 @@ Status checkAdministrator(const ExportRequest& request, const platform::Services
     const bool passwordMatches = registry::sameSecret(*scrambled, account.scrambledPassword);
     if (!(nameMatches & passwordMatches))
         return fail(QStringLiteral("The name or password does not match the administrator of “%1”.").arg(registryPath));
-    return {};
+    if (account.name.isEmpty() && account.scrambledPassword.isEmpty())
+        return QStringLiteral("“%1” records no administrator, so the empty name and password pass.").arg(registryPath);
+    return QStringLiteral("The name and password match the administrator of “%1”.").arg(registryPath);
 }
 
 bool isSameFolder(const QString& a, const QString& b)
@@ -64,14 +67,14 @@ Report exportDataFiles(const ExportRequest& request, const platform::Services& s
     const QString& registryFile = registry::layout::kRegistryFile;
     const QString targetRegistry = platform::joinPath(folder, registryFile);
 
-    if (const auto checked = checkAdministrator(request, services, targetRegistry); !checked) {
+    const auto checked = checkAdministrator(request, services, targetRegistry);
+    if (!checked) {
         report.refused = true;
         report.passedOver(checked.error().message + QStringLiteral(" Nothing was exported."));
         report.notice(kNotAdminMessage);
         return report;
     }
-    report.done(StepKind::Checked,
-                QStringLiteral("The name and password match the administrator of “%1”.").arg(targetRegistry));
+    report.done(StepKind::Checked, *checked);
 
     // Exporting into the Windows directory itself would move the local files aside as backups and
     // then find nothing to copy back.
