@@ -216,8 +216,9 @@ TEST_F(TransferDialogs, EveryControlAtItsPlaceWithItsCaption)
             EXPECT_EQ(widget->parentWidget(), holder) << form << ' ' << row.name;
             EXPECT_EQ(widget->geometry(), ui::twipsRect(dialog, row.left, row.top, row.width, row.height))
                 << form << ' ' << row.name;
-            if (row.caption)
+            if (row.caption) {
                 EXPECT_EQ(captionOf(widget), QString::fromUtf8(row.caption)) << form << ' ' << row.name;
+            }
         }
     }
     EXPECT_EQ(in<QLineEdit>(window->findChild<QWidget*>("Form3"), "Text3")->echoMode(), QLineEdit::Password);
