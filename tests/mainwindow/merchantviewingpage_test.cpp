@@ -1,7 +1,9 @@
+#include "../orders/demoorder.h"
 #include "../orders/fakestore.h"
 #include "../orders/mailcatcher.h"
 #include "mainwindow/twips.h"
 #include "platform/printer.h"
+#include "storecomponent/storecomponent.h"
 #include "windowfixture.h"
 
 #include <QAbstractItemView>
@@ -77,6 +79,17 @@ protected:
 
     QString text(const char* box) const { return find<QLineEdit>(box)->text(); }
     QStringList entries(const char* list) const { return entriesOf(find<QListWidget>(list)); }
+};
+
+// The page over the real store component, on the demo shop it made.
+class MerchantViewingDemoShop : public MerchantViewing
+{
+protected:
+    void registerComponents(platform::ObjectFactory& objects) override
+    {
+        store::registerStoreComponent(objects, *services);
+        makeDemoOrder(objects);
+    }
 };
 
 } // namespace
@@ -257,4 +270,25 @@ TEST_F(MerchantViewing, Email_HandsMailtoAndAddressToMailProgram)
     find<QLineEdit>("email")->setText(QString());
     click("Command4");
     EXPECT_EQ(catcher.urls, (QStringList {"mailto:bob@example.com", "mailto:"}));
+}
+
+TEST_F(MerchantViewingDemoShop, PickingMarketAndName_ShowsWhatTheComponentAnswers_DeleteRemovesName)
+{
+    open();
+    pick("Market", "Toys");
+    EXPECT_EQ(entriesOf(find<QComboBox>("namer")), QStringList {"Bob"});
+    pick("namer", "Bob");
+    EXPECT_EQ(text("address"), QStringLiteral("1 Main St"));
+    EXPECT_EQ(text("country"), QStringLiteral("USA"));
+    EXPECT_EQ(entries("items"), (QStringList {"WIDGET", "GADGET"}));
+    EXPECT_EQ(entries("List1"), (QStringList {"2", "3"}));
+    EXPECT_EQ(entries("List2"), (QStringList {"9.99", "2.50"}));
+    EXPECT_EQ(entries("List3"), (QStringList {"19.98", "7.50"}));
+    EXPECT_EQ(text("Text5"), QLocale().toString(27.48, 'g', 15));
+    EXPECT_EQ(text("Text2"), QLocale().toString(1.9923, 'g', 15));
+    EXPECT_EQ(text("Text1"), QLocale().toString(34.47, 'g', 15));
+    click("Command6");
+    EXPECT_EQ(find<QComboBox>("namer")->count(), 0);
+    EXPECT_TRUE(entries("items").isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }

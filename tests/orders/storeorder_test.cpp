@@ -1,0 +1,65 @@
+#include "demoorder.h"
+#include "orders/orderactions.h"
+#include "orders/orderviewer.h"
+#include "platform/services.h"
+#include "storecomponent/storecomponent.h"
+#include "tempfolder.h"
+
+#include <gtest/gtest.h>
+
+using namespace kiv;
+
+namespace {
+
+// The order viewer over the real store component, on a shop it made itself.
+struct StoreOrderFixture : ::testing::Test
+{
+    TempFolder folder;
+    std::unique_ptr<platform::Services> services;
+
+    StoreOrderFixture()
+    {
+        folder.useAsWindowsDirectory();
+        services = std::make_unique<platform::Services>(platform::Settings());
+        store::registerStoreComponent(services->objects(), *services);
+    }
+
+    orders::OrderViewer viewer() const
+    {
+        return orders::OrderViewer(services->reader(), services->objects(),
+                                   QLocale(QLocale::English, QLocale::UnitedStates));
+    }
+};
+
+} // namespace
+
+TEST_F(StoreOrderFixture, DemoOrder_ShowsRowsAndSumsAsTheComponentAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(makeDemoOrder(services->objects()));
+    EXPECT_EQ(viewer().basketNames(QStringLiteral("Toys")), QStringList {"Bob"});
+    const auto view = viewer().fullView(QStringLiteral("Toys"), QStringLiteral("Bob")).value();
+    EXPECT_EQ(view.boxes.address, QStringLiteral("1 Main St"));
+    EXPECT_EQ(view.boxes.town, QStringLiteral("Springfield"));
+    EXPECT_EQ(view.boxes.email, QStringLiteral("bob@example.com"));
+    EXPECT_EQ(view.boxes.paymentType, QStringLiteral("Visa"));
+    EXPECT_EQ(view.boxes.expiration, QStringLiteral("12/29"));
+    EXPECT_EQ(view.boxes.shipType, QStringLiteral("Ground"));
+    EXPECT_EQ(view.boxes.shipping, QStringLiteral("5.00"));
+    EXPECT_EQ(view.rows,
+              (std::vector<orders::OrderRow> {{"WIDGET", "2", "9.99", "19.98"}, {"GADGET", "3", "2.50", "7.50"}}));
+    EXPECT_EQ(view.subtotal, QStringLiteral("27.48"));
+    EXPECT_EQ(view.tax, QStringLiteral("1.9923")); // the rate 0.0725 × the subtotal, unrounded
+    EXPECT_EQ(view.total, QStringLiteral("34.47")); // 29.47 with tax, rounded by the component, + 5.00
+    const auto typed = viewer().typedNameView(QStringLiteral("Toys"), QStringLiteral("Bob")).value();
+    EXPECT_EQ(typed.items, (QStringList {"ITEMS BOUGHT       QUANTITY", "Widget:2:9.99", "Gadget:3:2.50"}));
+}
+
+TEST_F(StoreOrderFixture, DeleteDemoOrder_NameNoLongerListedAndOrderGone)
+{
+    ASSERT_NO_FATAL_FAILURE(makeDemoOrder(services->objects()));
+    ASSERT_TRUE(orders::deleteBasket(services->objects(), QStringLiteral("Toys"), QStringLiteral("Bob")).has_value());
+    EXPECT_TRUE(viewer().basketNames(QStringLiteral("Toys")).isEmpty());
+    const auto view = viewer().fullView(QStringLiteral("Toys"), QStringLiteral("Bob")).value();
+    EXPECT_EQ(view.boxes, orders::OrderBoxes {});
+    EXPECT_TRUE(view.rows.empty());
+}
