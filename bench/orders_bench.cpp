@@ -6,6 +6,7 @@
 #include "mainwindow/mainwindow.h"
 #include "orders/orderviewer.h"
 #include "platform/services.h"
+#include "storecomponent/storecomponent.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -104,14 +105,18 @@ void BasketNames10000(benchmark::State& state)
 }
 BENCHMARK(BasketNames10000)->Unit(benchmark::kMillisecond);
 
-// The page's Click of namer, with the four lists and every box filled.
+// The page's Click of namer, with the four lists and every box filled; the lines answered by a
+// store component that keeps them in memory, or by the real one, which reads the order file.
 void FullOrderView1000LinesOnPage(benchmark::State& state)
 {
     ShopFiles files;
     qputenv("WinDir", QFile::encodeName(files.folder.path()));
     FakeStoreData store = thousandLineStore();
     platform::Services services {platform::Settings()};
-    registerFakeStore(services.objects(), store);
+    if (state.range(0) == 0)
+        registerFakeStore(services.objects(), store);
+    else
+        store::registerStoreComponent(services.objects(), services);
     NoDialogs dialogs;
     ui::MainWindow window(services, dialogs);
     auto* market = ui::control<QComboBox>(&window, "Market");
@@ -128,7 +133,7 @@ void FullOrderView1000LinesOnPage(benchmark::State& state)
             state.SkipWithError("wrong row count");
     }
 }
-BENCHMARK(FullOrderView1000LinesOnPage)->Unit(benchmark::kMillisecond);
+BENCHMARK(FullOrderView1000LinesOnPage)->ArgName("realStore")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The page's Click of Market, with namer filled.
 void SelectMarket10000NamesOnPage(benchmark::State& state)
