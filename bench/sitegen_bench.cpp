@@ -1,0 +1,54 @@
+#include "platform/services.h"
+#include "sitegen/storefront.h"
+#include "storeclient/storeclient.h"
+
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+using namespace kiv;
+
+namespace {
+
+// A store component that answers itemsale from names made beforehand, so the run's own work is
+// what is measured.
+class ItemList final : public platform::AutomationObject
+{
+public:
+    explicit ItemList(const QStringList& names)
+        : m_names(names)
+    {
+    }
+
+    Result<QVariant> invoke(QStringView, QVariantList& arguments) override
+    {
+        const int n = arguments[0].toInt();
+        return QVariant(n >= 1 && n <= m_names.size() ? m_names[n - 1] : QStringLiteral("NONE"));
+    }
+
+private:
+    const QStringList& m_names;
+};
+
+void wholeRun(benchmark::State& state)
+{
+    QStringList names;
+    for (int n = 1; n <= state.range(0); ++n)
+        names << QStringLiteral("Item%1").arg(n);
+    platform::Services services {platform::Settings {}};
+    services.objects().registerClass(storeclient::kStoreProgId, [&names] { return std::make_unique<ItemList>(names); });
+    QTemporaryDir folder;
+    const sitegen::StorefrontRequest request {.market = QStringLiteral("Toys"),
+                                              .folder = folder.path(),
+                                              .background = QStringLiteral("http://shop.example/bg.gif"),
+                                              .logo = QStringLiteral("http://shop.example/logo.gif")};
+    for (auto _ : state) {
+        const sitegen::GenerationReport report = sitegen::writeStorefront(request, services);
+        if (!report.clean())
+            state.SkipWithError(report.message().toUtf8().constData());
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
+} // namespace
+
+BENCHMARK(wholeRun)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
