@@ -51,4 +51,6 @@ void wholeRun(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(wholeRun)->Arg(1000)->Arg(32767)->Unit(benchmark::kMillisecond);
+// 32,766 items is the most a market can have: the 16-bit item number ends at 32767, which must
+// answer "NONE".
+BENCHMARK(wholeRun)->Arg(1000)->Arg(32766)->Unit(benchmark::kMillisecond);

@@ -4,7 +4,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QRandomGenerator>
+#include <filesystem>
 
 namespace kiv::sitegen {
 
@@ -29,6 +30,68 @@ Status copyInto(QIODevice& out, const QString& path)
     }
 }
 
+// A page is written into a new file beside it, which is renamed over the page once complete. Unlike
+// QSaveFile it does not wait for the disk: a run writes thirteen files, and a page lost to a power
+// cut is written again with the next run, while a half-written one is never left.
+class Replacement final
+{
+public:
+    explicit Replacement(const QString& path)
+        : m_target(QFileInfo(path).isSymLink() ? QFileInfo(path).symLinkTarget() : path)
+    {
+    }
+    ~Replacement()
+    {
+        if (m_created && !m_committed)
+            m_file.remove();
+    }
+
+    QIODevice& device() { return m_file; }
+
+    Status open()
+    {
+        const bool exists = QFileInfo::exists(m_target);
+        const QFileDevice::Permissions permissions = exists ? QFile::permissions(m_target)
+                                                            : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
+        for (int attempt = 0; attempt < 16; ++attempt) {
+            m_file.setFileName(QStringLiteral("%1.%2.new")
+                                   .arg(m_target)
+                                   .arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0')));
+            if (m_file.open(QIODevice::WriteOnly | QIODevice::NewOnly, permissions)) {
+                m_created = true;
+                if (exists)
+                    m_file.setPermissions(permissions);
+                return {};
+            }
+            if (m_file.error() != QFileDevice::OpenError || !QFileInfo::exists(m_file.fileName()))
+                break;
+        }
+        return fail(QStringLiteral("“%1” could not be opened for writing: %2.").arg(m_target, m_file.errorString()));
+    }
+
+    Status commit()
+    {
+        m_file.close();
+        if (m_file.error() != QFileDevice::NoError)
+            return fail(QStringLiteral("Writing failed: %1.").arg(m_file.errorString()));
+        std::error_code error;
+        std::filesystem::rename(std::filesystem::path(m_file.fileName().toStdU16String()),
+                                std::filesystem::path(m_target.toStdU16String()), error);
+        if (error)
+            return fail(QStringLiteral("“%1” could not be replaced: %2.")
+                            .arg(m_target, QString::fromLocal8Bit(error.message())));
+        m_committed = true;
+        return {};
+    }
+
+private:
+    QString m_target;
+    QFile m_file;
+    bool m_created = false;
+    bool m_committed = false;
+};
+
 } // namespace
 
 Result<QString> pagePath(const QString& folder, const QString& fileName)
@@ -45,19 +108,15 @@ Status writePageFile(const QString& path, WriteMode mode, const PageTemplate& pa
 {
     if (QFileInfo(path).isDir())
         return fail(QStringLiteral("“%1” is a folder, not a page.").arg(path));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(QStringLiteral("“%1” could not be opened for writing: %2.").arg(path, file.errorString()));
-    Status written = mode == WriteMode::Extend ? copyInto(file, path) : Status {};
+    Replacement file(path);
+    Status written = file.open();
+    if (written && mode == WriteMode::Extend)
+        written = copyInto(file.device(), path);
     if (written)
-        written = writePage(file, page, values, environment);
-    if (!written) {
-        file.cancelWriting();
-        return written;
-    }
-    if (!file.commit())
-        return fail(QStringLiteral("“%1” could not be replaced: %2.").arg(path, file.errorString()));
-    return {};
+        written = writePage(file.device(), page, values, environment);
+    if (written)
+        written = file.commit();
+    return written;
 }
 
 } // namespace kiv::sitegen

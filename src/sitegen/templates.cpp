@@ -182,14 +182,14 @@ constexpr QStringView kItemPageHead[] = {
 constexpr QStringView kAddItemBlock[] = {
     uR"~({item}quan = request.form("{item}"))~",
     uR"~({item} = request.form("buy{item}"))~",
-    uR"~(if {item} = "ON" then)~",
+    uR"~(if {item} = "ON" then )~",
     uR"~(Call d.addto(name, "{item}", {item}quan, "{market}"))~",
     uR"~(end if)~",
 };
 
 constexpr QStringView kRemoveItemBlock[] = {
     uR"~({item} = request.form("rem{item}"))~",
-    uR"~(if {item} = "ON" then)~",
+    uR"~(if {item} = "ON" then )~",
     uR"~(Call d.remove(name, "{item}", "{market}"))~",
     uR"~(end if)~",
 };
@@ -238,7 +238,7 @@ constexpr QStringView kPlace[] = {
     uR"~(</table>)~",
     uR"~(</center></div><div align="center"><center><table border="1" align="left" valign="top">)~",
     uR"~(<tr>)~",
-    uR"~(<td>Shipping Type</td>)~",
+    uR"~(<td>Shipping Type </td>)~",
     uR"~(<td>Shipment Cost</td>)~",
     uR"~(</tr>)~",
     uR"~(<%t = d.shipping("{market}")%>)~",

@@ -43,9 +43,11 @@ protected:
 
     void expectAllFiles(const PageValues& values, const QString& defaultPage = QStringLiteral("index.htm"))
     {
-        EXPECT_EQ(folder.read(defaultPage), expectedStorefrontFile(QStringLiteral("default page"), values));
+        EXPECT_EQ(folder.read(defaultPage).toStdString(),
+                  expectedStorefrontFile(QStringLiteral("default page"), values).toStdString());
         for (const QString& name : kFixedFiles)
-            EXPECT_EQ(folder.read(name), expectedStorefrontFile(name, values)) << name.toStdString();
+            EXPECT_EQ(folder.read(name).toStdString(), expectedStorefrontFile(name, values).toStdString())
+                << name.toStdString();
     }
 };
 
