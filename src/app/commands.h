@@ -12,5 +12,7 @@ int runCatalogue(const QStringList& arguments, platform::Services& services, Cli
 int runImport(const QStringList& arguments, platform::Services& services, CliIo& io);
 int runBackup(const QStringList& arguments, platform::Services& services, CliIo& io);
 int runExport(const QStringList& arguments, platform::Services& services, CliIo& io);
+int runGenerate(const QStringList& arguments, platform::Services& services, CliIo& io);
+int runPage(const QStringList& arguments, platform::Services& services, CliIo& io);
 
 } // namespace kiv::app
