@@ -30,7 +30,12 @@ QString GenerationReport::message() const
             lines << QStringLiteral("Not written, and left as they were: %1.").arg(listOf(notWritten));
     }
     if (!warnings.isEmpty()) {
-        lines << QStringLiteral("The pages were written as given, but they will not work:");
+        if (complete())
+            lines << QStringLiteral("The pages were written as given, but they will not work:");
+        else if (!written.isEmpty())
+            lines << QStringLiteral("What was written will not work either:");
+        else
+            lines << QStringLiteral("The pages would not work either:");
         for (const QString& warning : warnings)
             lines << QStringLiteral("- ") + warning;
     }

@@ -106,8 +106,11 @@ Result<QString> pagePath(const QString& folder, const QString& fileName)
 Status writePageFile(const QString& path, WriteMode mode, const PageTemplate& page, const Placeholders& values,
                      const PageEnvironment& environment)
 {
-    if (QFileInfo(path).isDir())
+    const QFileInfo info(path);
+    if (info.isDir())
         return fail(QStringLiteral("“%1” is a folder, not a page.").arg(path));
+    if (!QFileInfo(info.absolutePath()).isDir())
+        return fail(QStringLiteral("The folder “%1” does not exist.").arg(info.absolutePath()));
     Replacement file(path);
     Status written = file.open();
     if (written && mode == WriteMode::Extend)

@@ -146,6 +146,25 @@ TEST_F(StorefrontRun, RootFolder_PathKeepsDoubledSeparatorAndStillNamesTheFile)
     expectAllFiles({.market = QStringLiteral("Toys")});
 }
 
+TEST_F(StorefrontRun, ReadOnlyFolder_WritesNothingAndSaysWhy)
+{
+    const auto readOnly = QFileDevice::ReadOwner | QFileDevice::ExeOwner;
+    ASSERT_TRUE(QFile::setPermissions(folder.path(), readOnly));
+    QFile probe(folder.file(QStringLiteral("probe")));
+    const bool writable = probe.open(QIODevice::WriteOnly);
+    if (writable)
+        probe.remove();
+    const auto report = writable ? sitegen::GenerationReport {} : run({.market = QStringLiteral("Toys")});
+    QFile::setPermissions(folder.path(), readOnly | QFileDevice::WriteOwner);
+    if (writable)
+        GTEST_SKIP() << "running with rights that write into any folder";
+    ASSERT_FALSE(report.complete());
+    EXPECT_TRUE(report.written.isEmpty());
+    EXPECT_TRUE(report.failure.contains(QStringLiteral("could not be opened for writing")))
+        << report.failure.toStdString();
+    EXPECT_TRUE(QDir(folder.path()).isEmpty());
+}
+
 TEST_F(StorefrontRun, BadNames_AreReportedOnceAndThePagesWrittenAsGiven)
 {
     store->items = {"Widget", "big box", "Name", "end"};
@@ -245,7 +264,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, StorefrontFaults,
                          ::testing::Values(FaultCase {"ComponentMissing", Fault::ComponentMissing, 9, "not installed"},
                                            FaultCase {"ItemsaleFails", Fault::ItemsaleFails, 9, "locked"},
                                            FaultCase {"NoNoneBy32767", Fault::NoNoneBy32767, 9, "32767"},
-                                           FaultCase {"FolderMissing", Fault::FolderMissing, 0, "could not be opened"},
+                                           FaultCase {"FolderMissing", Fault::FolderMissing, 0, "does not exist"},
                                            FaultCase {"EmptyFolder", Fault::EmptyFolder, 0, "No destination folder"},
                                            FaultCase {"EmptyDefaultPage", Fault::EmptyDefaultPage, 0, "no file name"},
                                            FaultCase {"MarketOutsideCodePage", Fault::MarketOutsideCodePage, 0,
