@@ -36,8 +36,9 @@ Status copyInto(QIODevice& out, const QString& path)
 class Replacement final
 {
 public:
+    // A link is followed to the file it names, which is replaced; the link stays.
     explicit Replacement(const QString& path)
-        : m_target(QFileInfo(path).isSymLink() ? QFileInfo(path).symLinkTarget() : path)
+        : m_target(linkedFile(QFileInfo(path)))
     {
     }
     ~Replacement()
@@ -50,7 +51,11 @@ public:
 
     Status open()
     {
-        const bool exists = QFileInfo::exists(m_target);
+        const QFileInfo target(m_target);
+        const bool exists = target.exists();
+        // As a file that cannot be written would be: replacing it would undo its protection.
+        if (exists && !target.isWritable())
+            return fail(QStringLiteral("“%1” is read-only.").arg(m_target));
         const QFileDevice::Permissions permissions = exists ? QFile::permissions(m_target)
                                                             : QFileDevice::ReadOwner | QFileDevice::WriteOwner
                 | QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther | QFileDevice::WriteOther;
@@ -86,6 +91,14 @@ public:
     }
 
 private:
+    static QString linkedFile(const QFileInfo& info)
+    {
+        if (!info.isSymLink())
+            return info.filePath();
+        const QString resolved = info.canonicalFilePath();
+        return resolved.isEmpty() ? info.symLinkTarget() : resolved;
+    }
+
     QString m_target;
     QFile m_file;
     bool m_created = false;

@@ -72,6 +72,18 @@ TEST_F(PageFile, LinkedPage_WritesTheFileTheLinkNamesAndKeepsTheLink)
               expectedStorefrontFile(QStringLiteral("index.asp"), {.market = QStringLiteral("Toys")}));
 }
 
+TEST_F(PageFile, ReadOnlyPage_IsLeftAsItWas)
+{
+    const QString path = folder.write(QStringLiteral("index.asp"), "kept\r\n");
+    ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::ReadOwner));
+    if (QFileInfo(path).isWritable())
+        GTEST_SKIP() << "running with rights that write any file";
+    const Status status = write(QStringLiteral("index.asp"), sitegen::templates::indexAsp);
+    ASSERT_FALSE(status.has_value());
+    EXPECT_TRUE(status.error().message.contains(QStringLiteral("read-only")));
+    EXPECT_EQ(folder.read(QStringLiteral("index.asp")), QByteArray("kept\r\n"));
+}
+
 TEST_F(PageFile, FailedPage_LeavesTheFileAndNoTemporaryFile)
 {
     folder.write(QStringLiteral("addtobask.asp"), "old\r\n");
