@@ -1,7 +1,9 @@
 #include "platform/services.h"
 #include "sitegen/storefront.h"
 #include "storeclient/storeclient.h"
+#include "storecomponent/storecomponent.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -29,13 +31,8 @@ private:
     const QStringList& m_names;
 };
 
-void wholeRun(benchmark::State& state)
+void run(benchmark::State& state, const platform::Services& services)
 {
-    QStringList names;
-    for (int n = 1; n <= state.range(0); ++n)
-        names << QStringLiteral("Item%1").arg(n);
-    platform::Services services {platform::Settings {}};
-    services.objects().registerClass(storeclient::kStoreProgId, [&names] { return std::make_unique<ItemList>(names); });
     QTemporaryDir folder;
     const sitegen::StorefrontRequest request {.market = QStringLiteral("Toys"),
                                               .folder = folder.path(),
@@ -49,8 +46,38 @@ void wholeRun(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+void wholeRun(benchmark::State& state)
+{
+    QStringList names;
+    for (int n = 1; n <= state.range(0); ++n)
+        names << QStringLiteral("Item%1").arg(n);
+    platform::Services services {platform::Settings {}};
+    services.objects().registerClass(storeclient::kStoreProgId, [&names] { return std::make_unique<ItemList>(names); });
+    run(state, services);
+}
+
+// The same with this project's store component answering from a market registry of that many items.
+void wholeRunWithStoreComponent(benchmark::State& state)
+{
+    QTemporaryDir windows;
+    QByteArray registry = "[markets]\r\n1=Toys\r\n[Toys]\r\n";
+    for (int n = 1; n <= state.range(0); ++n)
+        registry += QByteArray::number(n) + "=Item" + QByteArray::number(n) + ":9.99:An item:\r\n";
+    QFile file(windows.filePath(QStringLiteral("kivadmin.ini")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(registry) != registry.size())
+        return state.SkipWithError("The market registry could not be written.");
+    file.close();
+    platform::Settings settings;
+    settings.winDir = windows.path();
+    qunsetenv("WinDir");
+    platform::Services services {settings};
+    store::registerStoreComponent(services.objects(), services);
+    run(state, services);
+}
+
 } // namespace
 
 // 32,766 items is the most a market can have: the 16-bit item number ends at 32767, which must
 // answer "NONE".
 BENCHMARK(wholeRun)->Arg(1000)->Arg(32766)->Unit(benchmark::kMillisecond);
+BENCHMARK(wholeRunWithStoreComponent)->Arg(1000)->Arg(32766)->Unit(benchmark::kMillisecond);
