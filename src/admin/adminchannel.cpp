@@ -1,0 +1,16 @@
+#include "adminchannel.h"
+
+#include "storeclient/storeclient.h"
+
+namespace kiv::admin {
+
+Result<QString> sendAdminCommand(const platform::ObjectFactory& objects, const Credentials& credentials,
+                                 const QString& command)
+{
+    auto client = storeclient::StoreClient::create(objects);
+    if (!client)
+        return std::unexpected(client.error());
+    return client->admin(credentials.name, credentials.password, command);
+}
+
+} // namespace kiv::admin
