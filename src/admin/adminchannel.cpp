@@ -13,4 +13,10 @@ Result<QString> sendAdminCommand(const platform::ObjectFactory& objects, const C
     return client->admin(credentials.name, credentials.password, command);
 }
 
+Result<QString> sendAdminCommand(const platform::ObjectFactory& objects, const Credentials& credentials,
+                                 const CommandForm& form, const QStringList& values)
+{
+    return sendAdminCommand(objects, credentials, form.compose(values));
+}
+
 } // namespace kiv::admin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "commandform.h"
 #include "platform/automation.h"
 #include "platform/result.h"
 
@@ -20,5 +21,9 @@ struct Credentials
 // in the call, gives an error value.
 Result<QString> sendAdminCommand(const platform::ObjectFactory& objects, const Credentials& credentials,
                                  const QString& command);
+
+// Composes the command of form from values (in the order of its arguments) and sends it.
+Result<QString> sendAdminCommand(const platform::ObjectFactory& objects, const Credentials& credentials,
+                                 const CommandForm& form, const QStringList& values);
 
 } // namespace kiv::admin

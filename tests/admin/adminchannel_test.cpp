@@ -1,4 +1,5 @@
 #include "admin/adminchannel.h"
+#include "admin/vocabulary.h"
 #include "storeclient/storeclient.h"
 
 #include <gtest/gtest.h>
@@ -91,4 +92,13 @@ TEST(AdminChannelMissing, NoStoreComponent_SaysItIsNotInstalled)
     const auto answer = admin::sendAdminCommand(objects, {"boss", "s3cret"}, "newmarket:Toys:");
     ASSERT_FALSE(answer.has_value());
     EXPECT_EQ(answer.error().message, QStringLiteral("The store component is not installed on this computer."));
+}
+
+TEST_F(AdminChannel, SendForm_ComposesTheValuesInItsOrder)
+{
+    const auto answer
+        = admin::sendAdminCommand(m_objects, {"boss", "s3cret"}, admin::commandForm(admin::Command::SellItem),
+                                  {"Widget", "9.99", "A fine widget", "", "Toys"});
+    ASSERT_TRUE(answer.has_value());
+    EXPECT_EQ(m_calls.log, QStringList {"admin|boss|s3cret|sellitem:Widget:9.99:A fine widget:::Toys"});
 }
