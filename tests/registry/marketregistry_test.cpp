@@ -1,6 +1,7 @@
 #include "registry/colonprefix.h"
 #include "registry/marketregistry.h"
 #include "registry/names.h"
+#include "registry/numberedlist.h"
 #include "registry/passwordscrambler.h"
 #include "tempfolder.h"
 
@@ -152,4 +153,21 @@ TEST(SameSecret, ComparesWholeTexts)
     EXPECT_FALSE(registry::sameSecret(u"abc", u"ab"));
     EXPECT_FALSE(registry::sameSecret(u"", u"a"));
     EXPECT_TRUE(registry::sameSecret(u"", u""));
+}
+
+TEST(NumberedList, OnePassGivesWhatKeyByKeyReadingGives)
+{
+    const QByteArray file = "[S]\r\ntax1=a\r\nTAX2=b\r\ntax03=zero\r\n  tax3 = c \r\ntax4=first\r\nTax4=second\r\n"
+                            "tax10=ten\r\ntaxes=x\r\ntax5=\r\ntax6=after gap\r\n[S]\r\ntax5=late\r\n";
+    const auto data = platform::ProfileData::parse(file, platform::CodePage());
+    QStringList keyByKey;
+    for (int n = 1;; ++n) {
+        const QString value = data.value(u"s", QStringLiteral("Tax%1").arg(n));
+        if (value.isEmpty())
+            break;
+        keyByKey << value;
+    }
+    EXPECT_EQ(keyByKey, (QStringList {"a", "b", "c", "first"}));
+    EXPECT_EQ(registry::readNumberedList(data, u"S", u"tax"), keyByKey);
+    EXPECT_TRUE(registry::readNumberedList(data, u"missing", u"tax").isEmpty());
 }
