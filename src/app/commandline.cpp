@@ -18,6 +18,13 @@ struct Command
 const Command kCommands[] = {
     {"markets", "storevane markets                      market names in registry order", &runMarkets},
     {"catalogue", "storevane catalogue MARKET             items, taxes, shipping rates and fonts", &runCatalogue},
+    {"import", "storevane import --from FOLDER --market M   a market's data files into the Windows directory",
+     &runImport},
+    {"backup", "storevane backup --market M            a market's data files into the backup folder", &runBackup},
+    {"export",
+     "storevane export --to FOLDER --market M --name N [--password-file F]   a market's data files to a "
+     "server folder, after the administrator check",
+     &runExport},
 };
 
 } // namespace

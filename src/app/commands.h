@@ -9,5 +9,8 @@ namespace kiv::app {
 
 int runMarkets(const QStringList& arguments, platform::Services& services, CliIo& io);
 int runCatalogue(const QStringList& arguments, platform::Services& services, CliIo& io);
+int runImport(const QStringList& arguments, platform::Services& services, CliIo& io);
+int runBackup(const QStringList& arguments, platform::Services& services, CliIo& io);
+int runExport(const QStringList& arguments, platform::Services& services, CliIo& io);
 
 } // namespace kiv::app

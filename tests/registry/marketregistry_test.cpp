@@ -94,8 +94,9 @@ TEST(PasswordScrambler, TwiceGivesInputBackWithSameLength)
     for (const QString& text : {QString(), QStringLiteral("secret"), QString::fromUtf8("p\u00e4ss \u20ac~`")}) {
         const QString once = registry::scramblePassword(text, 0x1F, codePage).value();
         EXPECT_EQ(once.size(), text.size());
-        if (!text.isEmpty())
+        if (!text.isEmpty()) {
             EXPECT_NE(once, text);
+        }
         EXPECT_EQ(registry::scramblePassword(once, 0x1F, codePage).value(), text);
     }
 }
