@@ -2,6 +2,7 @@
 #include "mainwindow/dialogs.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/services.h"
+#include "storecomponent/storecomponent.h"
 #include "terminal.h"
 
 #include <QApplication>

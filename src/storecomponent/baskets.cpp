@@ -1,0 +1,248 @@
+#include "baskets.h"
+
+#include "platform/profileline.h"
+#include "registry/colonprefix.h"
+#include "registry/names.h"
+#include "registry/numberedlist.h"
+#include "registry/registrylayout.h"
+#include "storenames.h"
+
+#include <cmath>
+
+namespace kiv::store {
+
+namespace layout = registry::layout;
+
+namespace {
+
+const QString kNothingWritten = QStringLiteral(" Nothing was written.");
+
+// The record of the item of that name among a market's items, or nothing.
+std::optional<ItemRecord> findItem(const platform::ProfileData& registry, const QString& market, QStringView item)
+{
+    for (const QString& record : registry::readNumberedList(registry, market)) {
+        if (platform::sameProfileName(registry::colonPrefix(record), item))
+            return ItemRecord::parse(record);
+    }
+    return std::nullopt;
+}
+
+std::optional<RateRecord> findRate(const platform::ProfileData& registry, const QString& market, const QString& prefix,
+                                   QStringView name)
+{
+    for (const QString& record : registry::readNumberedList(registry, market, prefix)) {
+        RateRecord rate = RateRecord::parse(record);
+        if (rate.name == name)
+            return rate;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Baskets::Baskets(const StoreFiles& files)
+    : m_files(files)
+{
+}
+
+QString Baskets::writeProblem(const QString& name, const QString& market) const
+{
+    if (const QString problem = registry::marketNameProblem(market); !problem.isEmpty())
+        return problem + kNothingWritten;
+    if (!StoreFiles::isListed(*m_files.registry(), market))
+        return QStringLiteral("There is no market “%1”.").arg(market) + kNothingWritten;
+    if (const QString problem = basketNameProblem(name); !problem.isEmpty())
+        return problem + kNothingWritten;
+    return {};
+}
+
+Status Baskets::list(const QString& name, const QString& market) const
+{
+    // The basket names are the market's name followed by a number.
+    const QString& prefix = market;
+    if (StoreFiles::holdsName(registry::readNumberedList(*m_files.registry(), market, prefix), name))
+        return {};
+    return m_files.changeRegistry([&](ProfileDocument& registry) -> Status {
+        QStringList names = registry.numberedList(market, prefix);
+        if (StoreFiles::holdsName(names, name))
+            return {};
+        names.append(name);
+        return registry.setNumberedList(market, prefix, names);
+    });
+}
+
+QString Baskets::open(const QString& name, const QString& market) const
+{
+    if (const QString problem = writeProblem(name, market); !problem.isEmpty())
+        return problem;
+    if (auto listed = list(name, market); !listed)
+        return listed.error().message;
+    return QStringLiteral("%1 has a basket in %2.").arg(name, market);
+}
+
+QString Baskets::add(const QString& name, const QString& item, const QString& quantity, const QString& market) const
+{
+    if (const QString problem = writeProblem(name, market); !problem.isEmpty())
+        return problem;
+    const auto count = parseQuantity(quantity);
+    if (!count)
+        return QStringLiteral("The quantity “%1” is not a positive whole number; nothing was added.").arg(quantity);
+    const auto record = findItem(*m_files.registry(), market, item);
+    if (!record)
+        return QStringLiteral("%1 sells no item “%2”; nothing was added.").arg(market, item);
+    if (auto listed = list(name, market); !listed)
+        return listed.error().message;
+    qint64 now = 0;
+    const Status added = m_files.changeOrders(market, [&](ProfileDocument& orders) -> Status {
+        QStringList lines = orders.numberedList(name);
+        for (QString& text : lines) {
+            BasketLine line = BasketLine::parse(text);
+            if (platform::sameProfileName(line.item, record->name)) {
+                if (line.quantity + *count > kMaxQuantity)
+                    return fail(QStringLiteral("A basket line holds at most %1 of an item; nothing was added.")
+                                    .arg(kMaxQuantity));
+                line.quantity += *count;
+                now = line.quantity;
+                text = line.text();
+                return orders.setNumberedList(name, QString(), lines);
+            }
+        }
+        now = *count;
+        lines.append(BasketLine {record->name, *count, record->price}.text());
+        return orders.setNumberedList(name, QString(), lines);
+    });
+    if (!added)
+        return added.error().message;
+    return QStringLiteral("The basket of %1 in %2 holds %3 %4.").arg(name, market).arg(now).arg(record->name);
+}
+
+QString Baskets::take(const QString& name, const QString& item, const QString& market) const
+{
+    if (const QString problem = registry::marketNameProblem(market); !problem.isEmpty())
+        return problem + kNothingWritten;
+    if (!StoreFiles::isKnown(*m_files.registry(), market))
+        return QStringLiteral("There is no market “%1”.").arg(market) + kNothingWritten;
+    bool found = false;
+    const Status taken = m_files.changeOrders(market, [&](ProfileDocument& orders) -> Status {
+        QStringList lines = orders.numberedList(name);
+        found = lines.removeIf([&item](const QString& text) {
+            return platform::sameProfileName(BasketLine::parse(text).item, item);
+        }) > 0;
+        return found ? orders.setNumberedList(name, QString(), lines) : Status();
+    });
+    if (!taken)
+        return taken.error().message;
+    if (!found)
+        return QStringLiteral("The basket of %1 in %2 holds no %3.").arg(name, market, item);
+    return QStringLiteral("%1 was taken out of the basket of %2 in %3.").arg(item, name, market);
+}
+
+QString Baskets::drop(const QString& name, const QString& market) const
+{
+    if (const QString problem = registry::marketNameProblem(market); !problem.isEmpty())
+        return problem + kNothingWritten;
+    if (!StoreFiles::isKnown(*m_files.registry(), market))
+        return QStringLiteral("There is no market “%1”.").arg(market) + kNothingWritten;
+    if (const QString problem = lineBreakProblem(name, u"basket name"); !problem.isEmpty())
+        return problem + kNothingWritten;
+    const Status dropped = m_files.changeOrders(market, [&](ProfileDocument& orders) -> Status {
+        orders.removeSection(name);
+        return {};
+    });
+    if (!dropped)
+        return dropped.error().message;
+    const QString& prefix = market;
+    const Status unlisted = m_files.changeRegistry([&](ProfileDocument& registry) -> Status {
+        QStringList names = registry.numberedList(market, prefix);
+        if (names.removeIf([&name](const QString& listed) { return platform::sameProfileName(listed, name); }) == 0)
+            return {};
+        return registry.setNumberedList(market, prefix, names);
+    });
+    if (!unlisted)
+        return unlisted.error().message;
+    return QStringLiteral("The basket of %1 in %2 was removed.").arg(name, market);
+}
+
+QString Baskets::record(const QString& name, const QString& market, const QList<std::pair<QString, QString>>& values,
+                        const QString& done) const
+{
+    if (const QString problem = writeProblem(name, market); !problem.isEmpty())
+        return problem;
+    if (auto listed = list(name, market); !listed)
+        return listed.error().message;
+    const Status recorded = m_files.changeOrders(market, [&](ProfileDocument& orders) -> Status {
+        for (const auto& [key, value] : values) {
+            if (auto written = orders.setValue(name, key, value); !written)
+                return written;
+        }
+        return {};
+    });
+    return recorded ? done : recorded.error().message;
+}
+
+QString Baskets::recordPayment(const QString& name, const Payment& payment, const QString& market) const
+{
+    // The choices arrive as the names the tax and shipping rows post; the order keeps what they
+    // stand for, so a later change of the rates does not change a placed order.
+    const auto registry = m_files.registry();
+    std::optional<RateRecord> shipping = RateRecord {};
+    std::optional<RateRecord> tax = RateRecord {};
+    if (!payment.shipping.isEmpty())
+        shipping = findRate(*registry, market, layout::kShippingPrefix, payment.shipping);
+    if (!payment.tax.isEmpty())
+        tax = findRate(*registry, market, layout::kTaxPrefix, payment.tax);
+    if (!shipping)
+        return QStringLiteral("%1 has no shipping rate “%2”; the payment was not recorded.")
+            .arg(market, payment.shipping);
+    if (!tax)
+        return QStringLiteral("%1 has no tax “%2”; the payment was not recorded.").arg(market, payment.tax);
+    return record(name, market,
+                  {{QStringLiteral("paytype"), payment.paytype},
+                   {QStringLiteral("ccnumber"), payment.ccnumber},
+                   {QStringLiteral("expires"), payment.expires},
+                   {QStringLiteral("payment"), payment.payment},
+                   {QStringLiteral("shiptype"), shipping->name},
+                   {QStringLiteral("shipping"), shipping->amount.isEmpty() ? QStringLiteral("0") : shipping->amount},
+                   {QStringLiteral("tax"), tax->amount.isEmpty() ? QStringLiteral("0") : tax->amount}},
+                  QStringLiteral("The payment of %1 in %2 was recorded.").arg(name, market));
+}
+
+QString Baskets::recordAddress(const QString& name, const Address& address, const QString& market) const
+{
+    return record(name, market,
+                  {{QStringLiteral("address"), address.address},
+                   {QStringLiteral("town"), address.town},
+                   {QStringLiteral("state"), address.state},
+                   {QStringLiteral("zip"), address.zip},
+                   {QStringLiteral("country"), address.country},
+                   {QStringLiteral("email"), address.email},
+                   {QStringLiteral("phone"), address.phone}},
+                  QStringLiteral("The order of %1 in %2 was recorded.").arg(name, market));
+}
+
+Result<platform::ProfileReader::Snapshot> Baskets::orderFile(const QString& market) const
+{
+    if (const QString problem = registry::marketNameProblem(market); !problem.isEmpty())
+        return fail(problem);
+    if (!StoreFiles::isKnown(*m_files.registry(), market))
+        return std::make_shared<const platform::ProfileData>();
+    return m_files.orders(market);
+}
+
+QList<BasketLine> Baskets::lines(const platform::ProfileData& orders, const QString& name)
+{
+    QList<BasketLine> lines;
+    for (const QString& text : registry::readNumberedList(orders, name))
+        lines.append(BasketLine::parse(text));
+    return lines;
+}
+
+double Baskets::subtotal(const QList<BasketLine>& lines)
+{
+    double sum = 0;
+    for (const BasketLine& line : lines)
+        sum += line.total();
+    return std::round(sum * 100.0) / 100.0;
+}
+
+} // namespace kiv::store

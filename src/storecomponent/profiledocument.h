@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/codepage.h"
+#include "platform/result.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace kiv::store {
+
+// A profile file held line by line and changed as the Windows profile writer changes it: a new key
+// goes after the last key of its section, a new section at the end, a replaced key keeps its place
+// and spelling, and the first of duplicate keys or sections is the one that counts. Written out,
+// every line is normalised (CR LF, no indentation, no blank lines, key=value) and comments stay.
+//
+// Unlike the Windows writer it refuses whatever would read back differently: line breaks and NUL,
+// names that would change the file's structure, characters the code page cannot hold, values the
+// reader would cut. A refused change leaves the document as it was.
+class ProfileDocument final
+{
+public:
+    explicit ProfileDocument(platform::CodePage codePage = platform::CodePage());
+
+    // The bytes of a file as the reader takes them: UTF-8 after a byte-order mark, ANSI otherwise.
+    static ProfileDocument parse(QByteArrayView bytes, const platform::CodePage& codePage);
+    // The file in the same encoding, the byte-order mark kept.
+    Result<QByteArray> serialize() const;
+
+    bool hasSection(QStringView section) const;
+    // The value as the profile read gives it: the empty text when anything is missing.
+    QString value(QStringView section, QStringView key) const;
+    // prefix + 1, prefix + 2, … up to the first empty value, as every reader counts.
+    QStringList numberedList(QStringView section, QStringView prefix = {}) const;
+
+    Status setValue(const QString& section, const QString& key, const QString& value);
+    // Removes the key from the section the reader sees (every spelling of it there).
+    void removeKey(QStringView section, QStringView key);
+    // Removes every section of that name, so no later copy comes to light.
+    void removeSection(QStringView section);
+    // Writes the list as prefix + 1 … prefix + n and removes the entries that followed, so the list
+    // never has a gap and nothing hidden behind an old gap comes to light.
+    Status setNumberedList(const QString& section, const QString& prefix, const QStringList& values);
+
+    // Why a name or value would change the file's structure, or the empty text. what names the
+    // name in the sentence ("basket name").
+    static QString sectionNameProblem(QStringView name, QStringView what = u"section name");
+    static QString keyNameProblem(QStringView name);
+    static QString valueProblem(QStringView value);
+
+    // The reader gives back at most this many bytes of a value.
+    static constexpr qsizetype kMaxValueBytes = 254;
+
+private:
+    struct Line
+    {
+        bool isKey = false;
+        QString name; // key name as spelled in the file
+        QString text; // a key's value as written (quotes on), or the whole of a comment or other line
+    };
+    struct Section
+    {
+        QString name;
+        bool hasHeader = true;
+        std::vector<Line> lines;
+        // Folded key name -> line of its first occurrence; rebuilt after a removal.
+        mutable QHash<QString, qsizetype> index;
+        mutable bool indexed = false;
+
+        const Line* key(QStringView name) const;
+        Line* key(QStringView name);
+        void buildIndex() const;
+    };
+
+    static QString nameProblem(QStringView name, QStringView what, QChar separator);
+    const Section* section(QStringView name) const;
+    Section* section(QStringView name);
+    Status check(const QString& section, const QString& key, const QString& value) const;
+
+    platform::CodePage m_codePage;
+    bool m_utf8 = false;
+    std::vector<Section> m_sections; // the first holds the lines before any header
+};
+
+} // namespace kiv::store

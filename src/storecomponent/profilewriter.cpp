@@ -1,0 +1,85 @@
+#include "profilewriter.h"
+
+#include "platform/filesnapshot.h"
+#include "platform/profilereader.h"
+
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QThread>
+
+namespace kiv::store {
+
+namespace {
+
+// QLockFile's own waiting sleeps 100 ms and doubles; writes here take a millisecond or two, so a
+// writer that waits polls briefly instead, with a little jitter so waiting writers do not collide.
+bool lockWithin(QLockFile& lock, int timeoutMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    int pauseUs = 200;
+    while (!lock.tryLock(0)) {
+        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
+            return false;
+        QThread::usleep(std::uint64_t(pauseUs + QRandomGenerator::global()->bounded(pauseUs)));
+        pauseUs = std::min(pauseUs * 2, 20'000);
+    }
+    return true;
+}
+
+} // namespace
+
+ProfileWriter::ProfileWriter(platform::CodePage codePage, int lockWaitMs)
+    : m_codePage(std::move(codePage))
+    , m_lockWaitMs(lockWaitMs)
+{
+}
+
+Status ProfileWriter::update(const QString& path, const Change& change) const
+{
+    const QString name = QFileInfo(path).fileName();
+    QLockFile lock(path + u".lock");
+    if (!lockWithin(lock, m_lockWaitMs))
+        return fail(QStringLiteral("“%1” is being changed by someone else; nothing was written. Try again.").arg(name));
+
+    const bool exists = QFileInfo(path).isFile();
+    QByteArray before;
+    if (exists) {
+        auto read = platform::readFileSnapshot(path, platform::ProfileReader::kMaxFileSize);
+        if (!read)
+            return fail(QStringLiteral("“%1” could not be read; nothing was written.").arg(name));
+        before = std::move(read->bytes);
+    } else if (QFileInfo::exists(path)) {
+        return fail(QStringLiteral("“%1” is not a file; nothing was written.").arg(name));
+    }
+
+    ProfileDocument document = ProfileDocument::parse(before, m_codePage);
+    if (auto changed = change(document); !changed)
+        return changed;
+    auto after = document.serialize();
+    if (!after)
+        return std::unexpected(after.error());
+    // Unchanged, or still empty where there was no file: nothing to write.
+    if (*after == before)
+        return {};
+    if (after->size() > platform::ProfileReader::kMaxFileSize)
+        return fail(QStringLiteral("“%1” would grow too large to be read; nothing was written.").arg(name));
+
+    QSaveFile out(path);
+    out.setDirectWriteFallback(false);
+    if (!out.open(QIODevice::WriteOnly))
+        return fail(
+            QStringLiteral("“%1” could not be written: %2. It was left as it was.").arg(name, out.errorString()));
+    // A new file holds orders and card numbers or the administrator's password: for its owner only.
+    // A file that exists keeps the permissions it has.
+    if (!exists)
+        out.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (out.write(*after) != after->size() || !out.commit())
+        return fail(
+            QStringLiteral("“%1” could not be written: %2. It was left as it was.").arg(name, out.errorString()));
+    return {};
+}
+
+} // namespace kiv::store

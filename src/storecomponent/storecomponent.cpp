@@ -1,0 +1,308 @@
+#include "storecomponent.h"
+
+#include "htmlrows.h"
+#include "platform/profileline.h"
+#include "registry/colonprefix.h"
+#include "registry/numberedlist.h"
+#include "registry/registrylayout.h"
+#include "storeclient/storeclient.h"
+#include "storenames.h"
+
+#include <cmath>
+#include <functional>
+
+namespace kiv::store {
+
+namespace layout = registry::layout;
+
+namespace {
+
+const QString kNoItem = QStringLiteral("NONE");
+const QString kNoLine = QStringLiteral("none");
+
+// The arguments as texts, or why one cannot be taken. what names each argument in the answers.
+struct Texts
+{
+    QStringList values;
+    QString problem; // a line break or NUL in one of them
+};
+
+Result<Texts> textsOf(const platform::Arguments& arguments, std::initializer_list<QStringView> what)
+{
+    Texts texts;
+    qsizetype index = 0;
+    for (const QStringView name : what) {
+        auto text = arguments.text(index++);
+        if (!text)
+            return std::unexpected(text.error());
+        if (texts.problem.isEmpty())
+            texts.problem = lineBreakProblem(*text, name);
+        texts.values.append(std::move(*text));
+    }
+    if (!texts.problem.isEmpty())
+        texts.problem += u" Nothing was written.";
+    return texts;
+}
+
+double roundedToCents(double amount)
+{
+    return std::round(amount * 100.0) / 100.0;
+}
+
+} // namespace
+
+const StoreComponent::Operation StoreComponent::kOperations[] = {
+    {u"admin", 3, &StoreComponent::admin},         {u"itemsale", 2, &StoreComponent::itemsale},
+    {u"newbasket", 2, &StoreComponent::newbasket}, {u"listsale", 2, &StoreComponent::listsale},
+    {u"addto", 4, &StoreComponent::addto},         {u"listbask", 3, &StoreComponent::listbask},
+    {u"total", 2, &StoreComponent::total},         {u"rembask", 2, &StoreComponent::rembask},
+    {u"remove", 3, &StoreComponent::remove},       {u"statetaxes", 1, &StoreComponent::statetaxes},
+    {u"shipping", 1, &StoreComponent::shipping},   {u"billing", 9, &StoreComponent::billing},
+    {u"ordering", 9, &StoreComponent::ordering},   {u"TOTALER", 2, &StoreComponent::totaler},
+    {u"listtax", 2, &StoreComponent::listtax},     {u"ListItem", 3, &StoreComponent::listItem},
+    {u"listquan", 3, &StoreComponent::listquan},   {u"listpric", 3, &StoreComponent::listpric},
+    {u"listtot", 3, &StoreComponent::listtot},
+};
+
+StoreComponent::StoreComponent(const platform::Services& services)
+    : m_files(services)
+    , m_administration(m_files)
+    , m_baskets(m_files)
+{
+}
+
+Result<QVariant> StoreComponent::invoke(QStringView operation, QVariantList& arguments)
+{
+    for (const Operation& candidate : kOperations) {
+        if (platform::sameProfileName(candidate.name, operation)) {
+            platform::Arguments checked(candidate.name, arguments);
+            if (auto count = checked.expectCount(candidate.arguments); !count)
+                return std::unexpected(count.error());
+            return (this->*candidate.run)(checked);
+        }
+    }
+    return fail(QStringLiteral("The store component has no operation “%1”.").arg(operation));
+}
+
+Result<QVariant> StoreComponent::act(platform::Arguments& arguments, std::initializer_list<QStringView> what,
+                                     const std::function<QString(const QStringList&)>& run)
+{
+    auto texts = textsOf(arguments, what);
+    if (!texts)
+        return std::unexpected(texts.error());
+    if (!texts->problem.isEmpty())
+        return QVariant(texts->problem);
+    return QVariant(run(texts->values));
+}
+
+Result<QVariant> StoreComponent::admin(platform::Arguments& arguments)
+{
+    return act(arguments, {u"administrator name", u"password", u"command"},
+               [this](const QStringList& v) { return m_administration.run(v[0], v[1], v[2]); });
+}
+
+std::optional<QString> StoreComponent::itemRecord(const QString& market, qint64 n)
+{
+    auto registry = m_files.registry();
+    if (registry != m_items.registry || m_items.market != market)
+        m_items = ItemCursor {registry, registry->section(market), market, 0, false};
+    if (n < 1 || !m_items.section)
+        return std::nullopt;
+    // Item n counts only when items 1 … n - 1 are all there: an entry after a gap is never seen.
+    while (m_items.known < n) {
+        if (m_items.ended || m_items.section->value(layout::itemKey(m_items.known + 1)).isEmpty()) {
+            m_items.ended = true;
+            return std::nullopt;
+        }
+        ++m_items.known;
+    }
+    return m_items.section->value(layout::itemKey(n));
+}
+
+Result<QVariant> StoreComponent::item(platform::Arguments& arguments, QString (*answer)(const QString& record))
+{
+    // The number comes by reference and is given back as it came.
+    const auto n = arguments.whole(0);
+    if (!n)
+        return std::unexpected(n.error());
+    const auto market = arguments.text(1);
+    if (!market)
+        return std::unexpected(market.error());
+    const auto record = itemRecord(*market, *n);
+    return QVariant(record ? answer(*record) : kNoItem);
+}
+
+Result<QVariant> StoreComponent::itemsale(platform::Arguments& arguments)
+{
+    return item(arguments, [](const QString& record) { return registry::colonPrefix(record); });
+}
+
+Result<QVariant> StoreComponent::listsale(platform::Arguments& arguments)
+{
+    return item(arguments, [](const QString& record) { return saleRow(ItemRecord::parse(record)); });
+}
+
+Result<QVariant> StoreComponent::newbasket(platform::Arguments& arguments)
+{
+    return act(arguments, {u"basket name", u"market name"},
+               [this](const QStringList& v) { return m_baskets.open(v[0], v[1]); });
+}
+
+Result<QVariant> StoreComponent::addto(platform::Arguments& arguments)
+{
+    return act(arguments, {u"basket name", u"item", u"quantity", u"market name"},
+               [this](const QStringList& v) { return m_baskets.add(v[0], v[1], v[2], v[3]); });
+}
+
+Result<QVariant> StoreComponent::remove(platform::Arguments& arguments)
+{
+    return act(arguments, {u"basket name", u"item", u"market name"},
+               [this](const QStringList& v) { return m_baskets.take(v[0], v[1], v[2]); });
+}
+
+Result<QVariant> StoreComponent::rembask(platform::Arguments& arguments)
+{
+    return act(arguments, {u"basket name", u"market name"},
+               [this](const QStringList& v) { return m_baskets.drop(v[0], v[1]); });
+}
+
+Result<QVariant> StoreComponent::billing(platform::Arguments& arguments)
+{
+    // The sixth argument is always the empty text: the pages pass "" there.
+    return act(arguments,
+               {u"basket name", u"payment type", u"card number", u"payment", u"expiration date", u"sixth argument",
+                u"shipping choice", u"tax choice", u"market name"},
+               [this](const QStringList& v) {
+                   return m_baskets.recordPayment(v[0], Baskets::Payment {v[1], v[2], v[3], v[4], v[6], v[7]}, v[8]);
+               });
+}
+
+Result<QVariant> StoreComponent::ordering(platform::Arguments& arguments)
+{
+    return act(
+        arguments,
+        {u"basket name", u"address", u"city", u"state", u"zip code", u"country", u"phone number", u"e-mail address",
+         u"market name"},
+        [this](const QStringList& v) {
+            return m_baskets.recordAddress(v[0], Baskets::Address {v[1], v[2], v[3], v[4], v[5], v[6], v[7]}, v[8]);
+        });
+}
+
+Result<StoreComponent::Order> StoreComponent::order(const platform::Arguments& arguments, qsizetype name,
+                                                    qsizetype market) const
+{
+    const auto basket = arguments.text(name);
+    if (!basket)
+        return std::unexpected(basket.error());
+    const auto marketName = arguments.text(market);
+    if (!marketName)
+        return std::unexpected(marketName.error());
+    auto orders = m_baskets.orderFile(*marketName);
+    if (!orders)
+        return std::unexpected(orders.error());
+    Order order;
+    order.lines = Baskets::lines(**orders, *basket);
+    order.taxRate = parseAmount((*orders)->value(*basket, u"tax")).value_or(0.0);
+    return order;
+}
+
+Result<QVariant> StoreComponent::listbask(platform::Arguments& arguments)
+{
+    const auto basket = order(arguments, 0, 2);
+    if (!basket)
+        return std::unexpected(basket.error());
+    const auto y = arguments.whole(1);
+    if (!y)
+        return std::unexpected(y.error());
+    if (*y < 1 || *y > basket->lines.size())
+        return QVariant(kNoLine);
+    return QVariant(basketRow(basket->lines[*y - 1]));
+}
+
+Result<QVariant> StoreComponent::total(platform::Arguments& arguments)
+{
+    const auto basket = order(arguments, 0, 1);
+    if (!basket)
+        return std::unexpected(basket.error());
+    return QVariant(formatMoney(Baskets::subtotal(basket->lines)));
+}
+
+Result<QVariant> StoreComponent::totaler(platform::Arguments& arguments)
+{
+    const auto basket = order(arguments, 0, 1);
+    if (!basket)
+        return std::unexpected(basket.error());
+    return QVariant(Baskets::subtotal(basket->lines));
+}
+
+Result<QVariant> StoreComponent::listtax(platform::Arguments& arguments)
+{
+    const auto basket = order(arguments, 0, 1);
+    if (!basket)
+        return std::unexpected(basket.error());
+    // The order's tax rate multiplies the subtotal to give the tax.
+    return QVariant(roundedToCents(Baskets::subtotal(basket->lines) * (1.0 + basket->taxRate)));
+}
+
+Result<QVariant> StoreComponent::basketLine(platform::Arguments& arguments, QString (*answer)(const BasketLine&))
+{
+    // n comes by reference and is given back as it came.
+    const auto basket = order(arguments, 0, 2);
+    if (!basket)
+        return std::unexpected(basket.error());
+    const auto n = arguments.whole(1);
+    if (!n)
+        return std::unexpected(n.error());
+    if (*n < 1 || *n > basket->lines.size())
+        return QVariant(QString());
+    return QVariant(answer(basket->lines[*n - 1]));
+}
+
+Result<QVariant> StoreComponent::listItem(platform::Arguments& arguments)
+{
+    return basketLine(arguments, [](const BasketLine& line) { return line.item; });
+}
+
+Result<QVariant> StoreComponent::listquan(platform::Arguments& arguments)
+{
+    return basketLine(arguments, [](const BasketLine& line) { return QString::number(line.quantity); });
+}
+
+Result<QVariant> StoreComponent::listpric(platform::Arguments& arguments)
+{
+    return basketLine(arguments, [](const BasketLine& line) { return line.price; });
+}
+
+Result<QVariant> StoreComponent::listtot(platform::Arguments& arguments)
+{
+    return basketLine(arguments, [](const BasketLine& line) { return formatMoney(line.total()); });
+}
+
+Result<QVariant> StoreComponent::rates(platform::Arguments& arguments, const QString& prefix, QStringView field)
+{
+    const auto market = arguments.text(0);
+    if (!market)
+        return std::unexpected(market.error());
+    QString rows;
+    for (const QString& record : registry::readNumberedList(*m_files.registry(), *market, prefix))
+        rows += rateRow(RateRecord::parse(record), field);
+    return QVariant(rows);
+}
+
+Result<QVariant> StoreComponent::statetaxes(platform::Arguments& arguments)
+{
+    return rates(arguments, layout::kTaxPrefix, u"tax");
+}
+
+Result<QVariant> StoreComponent::shipping(platform::Arguments& arguments)
+{
+    return rates(arguments, layout::kShippingPrefix, u"shipping");
+}
+
+void registerStoreComponent(platform::ObjectFactory& factory, const platform::Services& services)
+{
+    factory.registerClass(storeclient::kStoreProgId,
+                          [&services] { return std::make_unique<StoreComponent>(services); });
+}
+
+} // namespace kiv::store

@@ -1,0 +1,122 @@
+#include "platform/profiledata.h"
+#include "storecomponent/profilewriter.h"
+#include "storefixture.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <csignal>
+
+using namespace kiv;
+
+namespace {
+
+class Writers : public StoreFixture
+{
+protected:
+    void SetUp() override
+    {
+        makeShop();
+        for (int k = 0; k < 20; ++k)
+            ASSERT_TRUE(admin(QStringLiteral("sellitem:Part%1:1.00:A part:::Toys").arg(k)).startsWith(u"Part"));
+    }
+
+    std::unique_ptr<QProcess> start(const QStringList& arguments)
+    {
+        auto child = std::make_unique<QProcess>();
+        child->setProgram(QStringLiteral(STORECOMPONENT_CHILD));
+        child->setArguments(arguments);
+        child->start();
+        EXPECT_TRUE(child->waitForStarted()) << child->errorString().toStdString();
+        return child;
+    }
+};
+
+} // namespace
+
+TEST_F(Writers, EightProcessesAddingAtOnce_LoseNoLine)
+{
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < 8; ++i)
+        children.push_back(start({"addto", QString::number(i), "200"}));
+    for (auto& child : children) {
+        ASSERT_TRUE(child->waitForFinished(110'000));
+        EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
+    }
+    const auto orders = platform::ProfileData::parse(orderBytes(), services->codePage());
+    EXPECT_EQ(orders.value(u"Bob", u"1"), "Widget:800:9.99");
+    EXPECT_EQ(orders.value(u"Bob", u"2"), "");
+    QStringList names {"Bob"};
+    for (int i = 0; i < 8; ++i) {
+        const QString shopper = QStringLiteral("Shopper%1").arg(i);
+        names << shopper;
+        QStringList parts;
+        for (int n = 1; n <= 21; ++n)
+            parts << orders.value(shopper, QString::number(n));
+        EXPECT_EQ(parts.count(u""), 1) << shopper.toStdString();
+        for (int k = 0; k < 20; ++k)
+            EXPECT_TRUE(parts.contains(QStringLiteral("Part%1:5:1.00").arg(k))) << shopper.toStdString();
+    }
+    QStringList listed;
+    for (int n = 1; n <= 10; ++n)
+        listed << registryValue("Toys", QStringLiteral("Toys%1").arg(n));
+    EXPECT_EQ(listed.last(), "");
+    listed.removeLast();
+    std::sort(names.begin(), names.end());
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, names);
+}
+
+TEST_F(Writers, WriterKilledAtAnyPoint_LeavesTheOldFileOrTheNew)
+{
+    // A large file, so that a rewrite takes long enough to be cut off in the middle. It is in the
+    // writer's own layout, so a rewrite changes nothing but Bob's quantity.
+    const QByteArray head = "[Bob]\r\n1=Widget:";
+    QByteArray tail = ":9.99\r\n";
+    for (int k = 0; k < 3000; ++k)
+        tail += "[Filler" + QByteArray::number(k) + "]\r\n1=Gadget:1:2.50\r\naddress=" + QByteArray(40, 'a') + "\r\n";
+    folder.write("Toys", head + "1" + tail);
+    qint64 last = 1;
+    for (int round = 0; round < 25; ++round) {
+        auto child = start({"rewrite"});
+        ASSERT_TRUE(child->waitForReadyRead(10'000));
+        QThread::msleep(QRandomGenerator::global()->bounded(1, 80));
+        ::kill(pid_t(child->processId()), SIGKILL);
+        ASSERT_TRUE(child->waitForFinished(10'000));
+        const QByteArray file = orderBytes();
+        ASSERT_TRUE(file.startsWith(head));
+        const qsizetype end = file.indexOf(':', head.size());
+        const qint64 quantity = file.mid(head.size(), end - head.size()).toLongLong();
+        EXPECT_EQ(file, head + QByteArray::number(quantity) + tail) << "round " << round;
+        EXPECT_GE(quantity, last);
+        last = quantity;
+    }
+    // Each killed writer gave up its lock: the writers after it went on.
+    EXPECT_GT(last, 1);
+    EXPECT_TRUE(client().addto("Bob", "Widget", "1", "Toys").value().startsWith(u"The basket of"));
+    // Nor is any half-written or temporary file left lying about.
+    QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    files.sort();
+    EXPECT_EQ(files, (QStringList {"Toys", "kivadmin.ini"}));
+}
+
+TEST_F(Writers, LockHeldByAnotherProcess_WriterWaitsThenGivesUp)
+{
+    const QString path = folder.file("Toys");
+    auto holder = start({"hold-lock", path});
+    ASSERT_TRUE(holder->waitForReadyRead(10'000));
+    const store::ProfileWriter writer(services->codePage(), 300);
+    const auto status = writer.update(
+        path, [](store::ProfileDocument& document) { return document.setValue("Bob", "1", "Widget:1:9.99"); });
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().message, "“Toys” is being changed by someone else; nothing was written. Try again.");
+    EXPECT_FALSE(QFile::exists(path));
+
+    // A lock left by a process that died is stale: the next writer takes it over.
+    ::kill(pid_t(holder->processId()), SIGKILL);
+    ASSERT_TRUE(holder->waitForFinished(10'000));
+    EXPECT_TRUE(writer.update(
+        path, [](store::ProfileDocument& document) { return document.setValue("Bob", "1", "Widget:1:9.99"); }));
+    EXPECT_EQ(orderBytes(), "[Bob]\r\n1=Widget:1:9.99\r\n");
+}

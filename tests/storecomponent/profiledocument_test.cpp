@@ -1,0 +1,221 @@
+#include "casetable.h"
+#include "platform/profiledata.h"
+#include "storecomponent/profiledocument.h"
+
+#include <gtest/gtest.h>
+
+using kiv::platform::CodePage;
+using kiv::platform::ProfileData;
+using kiv::store::ProfileDocument;
+
+namespace {
+
+QByteArray written(const ProfileDocument& document)
+{
+    return document.serialize().value();
+}
+
+enum class Change
+{
+    Set,
+    RemoveKey,
+    RemoveSection,
+};
+
+struct LayoutCase : casetable::Row
+{
+    QByteArray before;
+    Change change;
+    QString section;
+    QString key;
+    QString value;
+    QByteArray after;
+};
+
+// The rows of the Windows profile writer's behaviour, and where its layout leaves a choice, ours.
+const LayoutCase kLayoutCases[] = {
+    {"NewFile", "", Change::Set, "Section", "Key", "Value", "[Section]\r\nKey=Value\r\n"},
+    {"NewKeyAfterLastKeyBeforeBlankLines", "[S]\r\nA=1\r\n\r\n[T]\r\nB=2\r\n", Change::Set, "S", "C", "3",
+     "[S]\r\nA=1\r\nC=3\r\n[T]\r\nB=2\r\n"},
+    {"NewSectionAtEnd", "[S]\r\nA=1\r\n", Change::Set, "T", "B", "2", "[S]\r\nA=1\r\n[T]\r\nB=2\r\n"},
+    {"ReplaceKeepsPlaceAndSpelling", "[S]\r\na=1\r\nB=2\r\n", Change::Set, "S", "A", "x", "[S]\r\na=x\r\nB=2\r\n"},
+    {"FirstDuplicateKeyChanged", "[S]\r\nA=1\r\nA=2", Change::Set, "S", "A", "x", "[S]\r\nA=x\r\nA=2\r\n"},
+    {"FirstDuplicateSectionChanged", "[S]\r\nA=1\r\n[T]\r\nX=1\r\n[S]\r\nA=2\r\n", Change::Set, "s", "A", "x",
+     "[S]\r\nA=x\r\n[T]\r\nX=1\r\n[S]\r\nA=2\r\n"},
+    {"RemoveKey", "[S]\r\nA=1\r\nB=2\r\n", Change::RemoveKey, "S", "A", "", "[S]\r\nB=2\r\n"},
+    {"RemoveKeyLeavesNoDuplicateBehind", "[S]\r\nA=1\r\na=2\r\nB=3\r\n", Change::RemoveKey, "S", "A", "",
+     "[S]\r\nB=3\r\n"},
+    {"RemoveSectionWithItsKeys", "[S]\r\nA=1\r\n[T]\r\nB=2\r\n", Change::RemoveSection, "S", "", "", "[T]\r\nB=2\r\n"},
+    {"RemoveSectionLeavesNoDuplicateBehind", "[S]\r\nA=1\r\n[T]\r\nB=2\r\n[s]\r\nA=3\r\n", Change::RemoveSection, "S",
+     "", "", "[T]\r\nB=2\r\n"},
+    {"RewriteNormalisesLineEnds", "[S]\nA=1\n[T]\nX=1\n", Change::Set, "S", "B", "2",
+     "[S]\r\nA=1\r\nB=2\r\n[T]\r\nX=1\r\n"},
+    {"RewriteNormalisesBlanks", "  [ S ] trailing\r\n\r\n  A  =  1  \r\n\t\r\n", Change::Set, "S", "B", "2",
+     "[S]\r\nA=1\r\nB=2\r\n"},
+    {"CommentLinesKept", "; c1\r\nA=1", Change::Set, "S", "K", "v", "; c1\r\nA=1\r\n[S]\r\nK=v\r\n"},
+    {"CommentAfterLastKeyStaysInPlace", "[S]\r\nA=1\r\n  ; about T\r\n[T]\r\n", Change::Set, "S", "B", "2",
+     "[S]\r\nA=1\r\nB=2\r\n; about T\r\n[T]\r\n"},
+    {"LineWithoutEqualsKept", "[S]\r\nNoEquals\r\nA=1\r\n", Change::Set, "S", "A", "2", "[S]\r\nNoEquals\r\nA=2\r\n"},
+    {"KeyIntoSectionWithoutKeys", "[S]\r\n; only a comment\r\n", Change::Set, "S", "A", "1",
+     "[S]\r\n; only a comment\r\nA=1\r\n"},
+    {"QuotesOfStoredValueKept", "[S]\r\nA=\" x \"\r\n", Change::Set, "S", "B", "2", "[S]\r\nA=\" x \"\r\nB=2\r\n"},
+    {"ValueWithBlanksQuoted", "", Change::Set, "S", "K", "  v  ", "[S]\r\nK=\"  v  \"\r\n"},
+    {"ValueInDoubleQuotesQuotedAgain", "", Change::Set, "S", "K", "\"q\"", "[S]\r\nK=\"\"q\"\"\r\n"},
+    {"ValueInSingleQuotesQuoted", "", Change::Set, "S", "K", "'q'", "[S]\r\nK=\"'q'\"\r\n"},
+    {"UnbalancedQuoteWrittenAsIs", "", Change::Set, "S", "K", "\"q", "[S]\r\nK=\"q\r\n"},
+    {"EqualsAndSemicolonInValueAsIs", "", Change::Set, "S", "K", "a=b;c", "[S]\r\nK=a=b;c\r\n"},
+};
+
+class WriterLayout : public ::testing::TestWithParam<LayoutCase>
+{
+};
+
+} // namespace
+
+TEST_P(WriterLayout, LeavesTheFileAsTheWindowsWriterWould)
+{
+    const LayoutCase& c = GetParam();
+    ProfileDocument document = ProfileDocument::parse(c.before, CodePage());
+    switch (c.change) {
+    case Change::Set:
+        ASSERT_TRUE(document.setValue(c.section, c.key, c.value));
+        break;
+    case Change::RemoveKey:
+        document.removeKey(c.section, c.key);
+        break;
+    case Change::RemoveSection:
+        document.removeSection(c.section);
+        break;
+    }
+    EXPECT_EQ(written(document), c.after);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfileDocument, WriterLayout, ::testing::ValuesIn(kLayoutCases), casetable::byName);
+
+namespace {
+
+class ReadsBackUnchanged : public ::testing::TestWithParam<QString>
+{
+};
+
+} // namespace
+
+TEST_P(ReadsBackUnchanged, WrittenValueGivesTheSameTextToTheReader)
+{
+    ProfileDocument document;
+    ASSERT_TRUE(document.setValue("S", "K", GetParam()));
+    EXPECT_EQ(document.value(u"S", u"K"), GetParam());
+    EXPECT_EQ(ProfileData::parse(written(document), CodePage()).value(u"S", u"K"), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfileDocument, ReadsBackUnchanged,
+                         ::testing::Values(QString(" lead"), QString("trail "), QString("\ttab\t"), QString("\"q\""),
+                                           QString("'s'"), QString("\""), QString("\"\""), QString("' '"),
+                                           QString("\"open"), QString("a=b"), QString(";x"), QString("[x]"),
+                                           QString("#h"), QString(), QString(QChar(0x20AC)) + u"uro",
+                                           QString(254, u'x')));
+
+namespace {
+
+struct RefusalCase : casetable::Row
+{
+    QString section;
+    QString key;
+    QString value;
+};
+
+const RefusalCase kRefusals[] = {
+    {"SectionWithBracket", "a]b", "K", "v"},
+    {"SectionBeginningWithBracket", "[S", "K", "v"},
+    {"SectionBeginningWithSemicolon", ";S", "K", "v"},
+    {"SectionWithLeadingBlank", " S", "K", "v"},
+    {"SectionWithTrailingTab", "S\t", "K", "v"},
+    {"EmptySection", "", "K", "v"},
+    {"SectionWithLineFeed", "S\nT", "K", "v"},
+    {"KeyWithEquals", "S", "a=b", "v"},
+    {"KeyBeginningWithBracket", "S", "[K]", "v"},
+    {"KeyBeginningWithSemicolon", "S", ";K", "v"},
+    {"KeyWithTrailingBlank", "S", "K ", "v"},
+    {"EmptyKey", "S", "", "v"},
+    {"ValueWithCrLf", "S", "K", "a\r\nb"},
+    {"ValueWithCr", "S", "K", "a\rb"},
+    {"ValueWithLf", "S", "K", "a\nb"},
+    {"ValueWithNul", "S", "K", QString::fromLatin1("a\0b", 3)},
+    {"ValueOutsideCodePage", "S", "K", QString(QChar(0x4E2D))},
+    {"KeyOutsideCodePage", "S", QString(QChar(0x4E2D)), "v"},
+    {"ValueLongerThanTheReaderGives", "S", "K", QString(255, u'x')},
+};
+
+class RefusedChange : public ::testing::TestWithParam<RefusalCase>
+{
+};
+
+} // namespace
+
+TEST_P(RefusedChange, SaysWhyAndLeavesDocumentAsItWas)
+{
+    const RefusalCase& c = GetParam();
+    const QByteArray before = "[S]\r\nA=1\r\n";
+    ProfileDocument document = ProfileDocument::parse(before, CodePage());
+    const auto status = document.setValue(c.section, c.key, c.value);
+    ASSERT_FALSE(status);
+    EXPECT_TRUE(status.error().message.endsWith(u"Nothing was written.")) << status.error().message.toStdString();
+    EXPECT_EQ(written(document), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfileDocument, RefusedChange, ::testing::ValuesIn(kRefusals), casetable::byName);
+
+TEST(ProfileDocument, RefusedSecretValue_MessageNeverHoldsTheValue)
+{
+    ProfileDocument document;
+    const auto status = document.setValue("name", "adminp", QStringLiteral("secret") + QChar(0x4E2D));
+    ASSERT_FALSE(status);
+    EXPECT_FALSE(status.error().message.contains(u"secret"));
+}
+
+TEST(ProfileDocument, NumberedListShrunk_RemovesEntriesBeyondAndKeepsOthers)
+{
+    ProfileDocument document = ProfileDocument::parse("[S]\r\n1=a\r\n2=b\r\n3=c\r\nx=keep\r\n", CodePage());
+    ASSERT_TRUE(document.setNumberedList("S", "", {"b", "c"}));
+    EXPECT_EQ(written(document), "[S]\r\n1=b\r\n2=c\r\nx=keep\r\n");
+}
+
+TEST(ProfileDocument, NumberedListGrown_BringsNothingHiddenBehindAGapToLight)
+{
+    ProfileDocument document = ProfileDocument::parse("[S]\r\nToys1=a\r\nToys3=hidden\r\n", CodePage());
+    ASSERT_EQ(document.numberedList(u"S", u"Toys"), QStringList {"a"});
+    ASSERT_TRUE(document.setNumberedList("S", "Toys", {"a", "b"}));
+    EXPECT_EQ(document.numberedList(u"S", u"Toys"), (QStringList {"a", "b"}));
+    EXPECT_EQ(written(document), "[S]\r\nToys1=a\r\nToys2=b\r\n");
+}
+
+TEST(ProfileDocument, NumberedListWithEmptyEntry_IsRefusedWhole)
+{
+    ProfileDocument document = ProfileDocument::parse("[S]\r\n1=a\r\n", CodePage());
+    EXPECT_FALSE(document.setNumberedList("S", "", {"b", ""}));
+    EXPECT_EQ(written(document), "[S]\r\n1=a\r\n");
+}
+
+TEST(ProfileDocument, ReadsAsTheReaderDoes)
+{
+    const QByteArray file = "[S]\r\nA=first\r\na=second\r\nQ=' q '\r\n[T]\r\n[s]\r\nB=later\r\n";
+    const ProfileDocument document = ProfileDocument::parse(file, CodePage());
+    const ProfileData data = ProfileData::parse(file, CodePage());
+    for (const auto& [section, key] : {std::pair {u"S", u"A"}, std::pair {u"s", u"Q"}, std::pair {u"S", u"B"},
+                                       std::pair {u"T", u"A"}, std::pair {u"X", u"A"}})
+        EXPECT_EQ(document.value(section, key), data.value(section, key));
+}
+
+TEST(ProfileDocument, Utf8FileWithMark_StaysUtf8)
+{
+    ProfileDocument document = ProfileDocument::parse("\xEF\xBB\xBF[S]\r\nK=\xC3\xA9t\xC3\xA9\r\n", CodePage());
+    ASSERT_TRUE(document.setValue("S", "L", QString(QChar(0xE9))));
+    EXPECT_EQ(written(document), "\xEF\xBB\xBF[S]\r\nK=\xC3\xA9t\xC3\xA9\r\nL=\xC3\xA9\r\n");
+}
+
+TEST(ProfileDocument, AnsiFile_WrittenInTheCodePage)
+{
+    ProfileDocument document;
+    ASSERT_TRUE(document.setValue("S", "K", QString(QChar(0x20AC))));
+    EXPECT_EQ(written(document), "[S]\r\nK=\x80\r\n");
+}

@@ -1,0 +1,57 @@
+// A second process for the tests that need several writers at once or one that is killed.
+//   addto INDEX COUNT   COUNT addto calls: even ones into the shared basket Bob, odd ones into the
+//                       process's own basket, spread over the items Part0 … Part19
+//   rewrite             says "started", then adds to Bob's basket until killed
+//   hold-lock PATH      takes the writer's lock of PATH, says "locked" and waits to be killed
+// The Windows directory is the environment variable WinDir.
+#include "storeclient/storeclient.h"
+#include "storecomponent/storecomponent.h"
+
+#include <QCoreApplication>
+#include <QLockFile>
+#include <QThread>
+#include <cstdio>
+
+using namespace kiv;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() == 2 && args[0] == u"hold-lock") {
+        QLockFile lock(args[1] + u".lock");
+        if (!lock.lock())
+            return 2;
+        std::puts("locked");
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(1);
+    }
+    platform::Services services {platform::Settings {}};
+    store::registerStoreComponent(services.objects(), services);
+    auto client = storeclient::StoreClient::create(services.objects());
+    if (!client)
+        return 2;
+    if (args.size() == 1 && args[0] == u"rewrite") {
+        std::puts("started");
+        std::fflush(stdout);
+        for (;;)
+            client->addto("Bob", "Widget", "1", "Toys");
+    }
+    if (args.size() != 3 || args[0] != u"addto")
+        return 2;
+    const int index = args[1].toInt();
+    const int count = args[2].toInt();
+    int failures = 0;
+    for (int j = 0; j < count; ++j) {
+        const bool shared = j % 2 == 0;
+        const QString name = shared ? QStringLiteral("Bob") : QStringLiteral("Shopper%1").arg(index);
+        const QString item = shared ? QStringLiteral("Widget") : QStringLiteral("Part%1").arg((j / 2) % 20);
+        const auto said = client->addto(name, item, "1", "Toys");
+        if (!said || !said->startsWith(u"The basket of")) {
+            std::fprintf(stderr, "%s\n", qPrintable(said ? *said : said.error().message));
+            ++failures;
+        }
+    }
+    return failures == 0 ? 0 : 1;
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "casetable.h"
+#include "platform/services.h"
+#include "storeclient/storeclient.h"
+#include "storecomponent/storecomponent.h"
+#include "tempfolder.h"
+
+#include <gtest/gtest.h>
+#include <memory>
+
+// A Windows directory of its own, the store component registered over it, and a shop to work on.
+class StoreFixture : public ::testing::Test
+{
+public:
+    static inline const QString kAdminName = QStringLiteral("boss");
+    static inline const QString kAdminPassword = QStringLiteral("s3cret pass");
+
+    StoreFixture();
+
+    // Market Toys: Widget 9.99, Gadget 2.50 with a picture, taxes CA 0.0725 and NY 0.04, shipping
+    // Ground 5.00 and Air 12.50; the administrator boss.
+    void makeShop();
+
+    QString admin(const QString& command, const QString& name = kAdminName, const QString& password = kAdminPassword);
+    // One operation on a fresh instance, as every caller makes one.
+    kiv::Result<QVariant> call(const QString& operation, QVariantList arguments);
+    QString answer(const QString& operation, const QVariantList& arguments);
+    kiv::storeclient::StoreClient client();
+
+    QByteArray registryBytes() const { return folder.read(QStringLiteral("kivadmin.ini")); }
+    QByteArray orderBytes(const QString& market = QStringLiteral("Toys")) const { return folder.read(market); }
+    QString registryValue(const QString& section, const QString& key) const;
+    QString orderValue(const QString& section, const QString& key,
+                       const QString& market = QStringLiteral("Toys")) const;
+
+    TempFolder folder;
+    std::unique_ptr<kiv::platform::Services> services;
+};
