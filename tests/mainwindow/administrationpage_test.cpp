@@ -1,5 +1,6 @@
 #include "mainwindow/twips.h"
 #include "recordingstore.h"
+#include "storecomponent/storecomponent.h"
 #include "windowfixture.h"
 
 #include <QComboBox>
@@ -477,4 +478,95 @@ TEST_F(AdministrationPage, EveryControlStandsAtItsPlace)
     EXPECT_EQ(find<QLineEdit>("Text8")->echoMode(), QLineEdit::Normal);
     for (const char* box : {"Text8", "Text7", "Text6", "Text19", "Text21", "Text22", "Text23"})
         EXPECT_TRUE(find<QLineEdit>(box)->text().isEmpty()) << box;
+}
+
+namespace {
+
+// The page over the real store component, on a Windows directory with no registry yet: until an
+// administrator is set, the empty name and password are accepted.
+class AgainstTheStoreComponent : public AdministrationPage
+{
+protected:
+    void registerComponents(platform::ObjectFactory& objects) override
+    {
+        store::registerStoreComponent(objects, *services);
+    }
+
+    void showCatalogueOf(const QString& market)
+    {
+        auto* box = find<QComboBox>("Combo6");
+        const int index = box->findText(market);
+        ASSERT_GE(index, 0) << market.toStdString();
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+    }
+
+    void removeSelected(const char* list, const QString& entry, const char* button)
+    {
+        select(list, entry);
+        click(button);
+    }
+};
+
+} // namespace
+
+TEST_F(AgainstTheStoreComponent, WhatTheButtonsAddTheCatalogueShows_AndTheRemovalsTakeAway)
+{
+    open();
+    typeMarket(QStringLiteral("Toys"));
+    click("Command10");
+    ASSERT_EQ(rowsOf(find<QComboBox>("Combo6")->model()), QStringList {"Toys"})
+        << find<QLineEdit>("Text6")->text().toStdString();
+    QTest::keyClicks(find<QLineEdit>("Text15"), QStringLiteral("Widget"));
+    QTest::keyClicks(find<QLineEdit>("Text18"), QStringLiteral("9.99"));
+    QTest::keyClicks(find<QLineEdit>("Text16"), QStringLiteral("A fine widget"));
+    QTest::keyClicks(find<QComboBox>("Combo4"), QStringLiteral("Toys"));
+    click("Command5");
+    dialogs.answers = QStringList {"CA", "0.0725", "Toys"};
+    click("Command15");
+    dialogs.answers = QStringList {"Ground", "5.00", "Toys"};
+    click("Command18");
+    QTest::keyClicks(find<QLineEdit>("Text19"), QStringLiteral("Arial"));
+    click("Command13");
+    find<QLineEdit>("Text19")->clear();
+
+    showCatalogueOf(QStringLiteral("Toys"));
+    EXPECT_EQ(listRows("List4"), QStringList {"Widget"}) << find<QLineEdit>("Text20")->text().toStdString();
+    EXPECT_EQ(listRows("List5"), QStringList {"CA"});
+    EXPECT_EQ(listRows("List6"), QStringList {"Ground"});
+    EXPECT_EQ(find<QLineEdit>("Text19")->text(), QStringLiteral("Arial"));
+
+    removeSelected("List4", QStringLiteral("Widget"), "Command12");
+    EXPECT_EQ(listRows("List4"), QStringList {});
+    removeSelected("List5", QStringLiteral("CA"), "Command24");
+    EXPECT_EQ(listRows("List5"), QStringList {});
+    removeSelected("List6", QStringLiteral("Ground"), "Command25");
+    EXPECT_EQ(listRows("List6"), QStringList {});
+    EXPECT_FALSE(find<QLineEdit>("Text6")->text().isEmpty());
+    EXPECT_TRUE(dialogs.messages.isEmpty());
+}
+
+TEST_F(AgainstTheStoreComponent, Administrator_SetsTheAccountSoTheOldPasswordIsRefused)
+{
+    open();
+    dialogs.answers = QStringList {"boss", "s3cret"};
+    click("Command17");
+
+    typeMarket(QStringLiteral("Toys"));
+    click("Command10");
+    EXPECT_EQ(find<QComboBox>("Combo6")->count(), 0) << find<QLineEdit>("Text6")->text().toStdString();
+
+    QTest::keyClicks(find<QLineEdit>("Text8"), QStringLiteral("boss"));
+    QTest::keyClicks(find<QLineEdit>("Text7"), QStringLiteral("s3cret"));
+    typeMarket(QStringLiteral("Toys"));
+    click("Command10");
+    EXPECT_EQ(rowsOf(find<QComboBox>("Combo6")->model()), QStringList {"Toys"});
+
+    dialogs.answers = QStringList {"chief", "n3w"};
+    click("Command17");
+    typeMarket(QStringLiteral("Books"));
+    click("Command10");
+    EXPECT_EQ(rowsOf(find<QComboBox>("Combo6")->model()), QStringList {"Toys"});
+    EXPECT_FALSE(find<QLineEdit>("Text6")->text().contains(QStringLiteral("s3cret")));
+    EXPECT_TRUE(dialogs.messages.isEmpty());
 }
