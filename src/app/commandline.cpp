@@ -26,6 +26,13 @@ const Command kCommands[] = {
      "storevane export --to FOLDER --market M --name N [--password-file F]   a market's data files to a "
      "server folder, after the administrator check",
      &runExport},
+    {"generate",
+     "storevane generate --market M --folder F [--default-page index.htm] [--background URL] [--logo URL]   "
+     "the thirteen files of a market's frame-based storefront",
+     &runGenerate},
+    {"page",
+     "storevane page add|remove --market M --folder F --file NAME --return URL   a page that adds or removes items",
+     &runPage},
 };
 
 } // namespace

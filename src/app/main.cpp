@@ -23,7 +23,11 @@ QStringList argumentsOf(int argc, char** argv)
     return arguments;
 }
 
-void registerComponents(platform::Services&) { }
+// The store component of this computer, found by its ProgID like any other automation object.
+void registerComponents(platform::Services& services)
+{
+    store::registerStoreComponent(services.objects(), services);
+}
 
 int runWindow(int argc, char** argv, const app::Launch& launch)
 {
