@@ -553,6 +553,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal {"ItemNameWithColon", "addto", {"Bob", "Wid:get", "1", "Toys"}, "sells no item"},
         Refusal {"MarketPath", "addto", {"Bob", "Widget", "1", "../Toys"}, "“/”"},
         Refusal {"MarketDotDot", "rembask", {"Bob", ".."}, "cannot name a market"},
+        Refusal {"MarketWithLeadingBlank", "addto", {"Bob", "Widget", "1", " Toys"}, "blank"},
         Refusal {"MarketBackslash", "remove", {"Bob", "Widget", "..\\Toys"}, "“\\”"},
         Refusal {"OtherProfileFile", "rembask", {"boot", "system.ini"}, "There is no market “system.ini”"},
         Refusal {"OtherProfileFileWrite",
