@@ -8,7 +8,7 @@ STOREVANE_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev
     libgtest-dev libgmock-dev libbenchmark-dev
-    fonts-dejavu-core xdg-utils
+    fonts-dejavu-core xdg-utils time
 )
 
 storevane_install() {

@@ -2,29 +2,47 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
+#include <unordered_map>
 #include <vector>
 
 namespace kiv::platform {
 
 class CodePage;
 
-// The keys of one section, first key of a name winning.
+struct FoldedNameHash
+{
+    std::size_t operator()(const QString& name) const noexcept { return qHash(name); }
+};
+
+// The keys of one section in file order, the first key of a name winning.
 class ProfileSection final
 {
 public:
     // The value as the profile read gives it; the empty text when the key is missing.
     QString value(QStringView key) const;
 
+    // The values of prefix + 1, prefix + 2, … up to the first missing or empty one: the same answer
+    // as reading those keys one by one, found in one pass over the section, so that a long list costs
+    // the same per key as a short one.
+    QStringList numberedList(QStringView prefix) const;
+
 private:
     friend class ProfileData;
-    QHash<QString, QString> m_values; // by folded key name
+    struct Entry
+    {
+        QString foldedKey;
+        QString value;
+    };
+    std::vector<Entry> m_entries;
+    std::unordered_map<QString, std::size_t, FoldedNameHash> m_index; // folded key -> entry
 };
 
 // A profile file parsed once, for lookups with the Windows semantics.
 class ProfileData final
 {
 public:
-    // text is the whole file; a UTF-8 byte-order mark is honoured, otherwise the bytes are ANSI.
+    // A UTF-8 byte-order mark is honoured, otherwise the bytes are ANSI.
     static ProfileData parse(QByteArrayView bytes, const CodePage& codePage);
     static ProfileData parseText(QStringView text, const CodePage& codePage);
 

@@ -1,6 +1,7 @@
 #include "registry/colonprefix.h"
 #include "registry/marketregistry.h"
 #include "registry/names.h"
+#include "registry/numberedlist.h"
 #include "registry/passwordscrambler.h"
 #include "tempfolder.h"
 
@@ -93,8 +94,9 @@ TEST(PasswordScrambler, TwiceGivesInputBackWithSameLength)
     for (const QString& text : {QString(), QStringLiteral("secret"), QString::fromUtf8("p\u00e4ss \u20ac~`")}) {
         const QString once = registry::scramblePassword(text, 0x1F, codePage).value();
         EXPECT_EQ(once.size(), text.size());
-        if (!text.isEmpty())
+        if (!text.isEmpty()) {
             EXPECT_NE(once, text);
+        }
         EXPECT_EQ(registry::scramblePassword(once, 0x1F, codePage).value(), text);
     }
 }
@@ -152,4 +154,21 @@ TEST(SameSecret, ComparesWholeTexts)
     EXPECT_FALSE(registry::sameSecret(u"abc", u"ab"));
     EXPECT_FALSE(registry::sameSecret(u"", u"a"));
     EXPECT_TRUE(registry::sameSecret(u"", u""));
+}
+
+TEST(NumberedList, OnePassGivesWhatKeyByKeyReadingGives)
+{
+    const QByteArray file = "[S]\r\ntax1=a\r\nTAX2=b\r\ntax03=zero\r\n  tax3 = c \r\ntax4=first\r\nTax4=second\r\n"
+                            "tax10=ten\r\ntaxes=x\r\ntax5=\r\ntax6=after gap\r\n[S]\r\ntax5=late\r\n";
+    const auto data = platform::ProfileData::parse(file, platform::CodePage());
+    QStringList keyByKey;
+    for (int n = 1;; ++n) {
+        const QString value = data.value(u"s", QStringLiteral("Tax%1").arg(n));
+        if (value.isEmpty())
+            break;
+        keyByKey << value;
+    }
+    EXPECT_EQ(keyByKey, (QStringList {"a", "b", "c", "first"}));
+    EXPECT_EQ(registry::readNumberedList(data, u"S", u"tax"), keyByKey);
+    EXPECT_TRUE(registry::readNumberedList(data, u"missing", u"tax").isEmpty());
 }

@@ -1,14 +1,9 @@
 #pragma once
 
-#include <QString>
+#include "qtprinters.h"
+
 #include <ostream>
 #include <string>
-
-// Texts in failure messages as text.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 // A row of a table of cases: its name names its test and is what gtest prints of it.
 namespace casetable {

@@ -1,0 +1,21 @@
+#include "terminal.h"
+
+#include <conio.h>
+#include <cstdio>
+#include <io.h>
+
+namespace kiv::app {
+
+std::optional<QString> readSecretFromTerminal(const QString& prompt)
+{
+    if (!_isatty(_fileno(stdin)))
+        return std::nullopt;
+    std::fputws(reinterpret_cast<const wchar_t*>(prompt.utf16()), stderr);
+    QString line;
+    for (wint_t c = _getwch(); c != L'\r' && c != L'\n'; c = _getwch())
+        line.append(QChar(char16_t(c)));
+    std::fputc('\n', stderr);
+    return line;
+}
+
+} // namespace kiv::app

@@ -1,0 +1,160 @@
+#include "mainwindow.h"
+
+#include "additemsellpage.h"
+#include "administrationpage.h"
+#include "controlfactory.h"
+#include "driveaccesspage.h"
+#include "folderlist.h"
+#include "foldermirror.h"
+#include "helppage.h"
+#include "marketwizardpage.h"
+#include "merchantviewingpage.h"
+#include "pagewizardpage.h"
+#include "registry/marketregistry.h"
+#include "twips.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTabBar>
+
+namespace kiv::ui {
+
+namespace {
+
+struct Tab
+{
+    const char* caption;
+    const char* toolTip;
+};
+
+const Tab kTabs[MainWindow::kPageCount] = {
+    {"Merchant Viewing", "Used to view and process market baskets"},
+    {"Administration", "Used for adminstration on the server machine"},
+    {"Add Item Page Wizard",
+     "Makes the asp page that adds items to a basket, you can use this wizard if you have the data files on the "
+     "local computer"},
+    {"Remove Item Page Wizard",
+     "Makes the asp page that removes items from a basket, you can use this wizard if you have the data files on "
+     "the local computer"},
+    {"Add Item to sell Wizard", "Add an item for sale to the market, only used on the server machine"},
+    {"Drive Access", "Copy server files, open files with notepad, delete files"},
+    {"Help", "General help"},
+    {"Complete Market Wizard", nullptr},
+};
+
+// The six market selectors, in the order refresh market lists fills them.
+const char* const kMarketSelectors[] = {"Market", "Combo2", "Combo3", "Combo4", "Combo5", "Combo6"};
+
+constexpr int kWidthTwips = 7095;
+constexpr int kHeightTwips = 7080;
+constexpr int kStripHeightTwips = 7095;
+
+} // namespace
+
+MainWindow::MainWindow(platform::Services& services, Dialogs& dialogs, QWidget* parent)
+    : QWidget(parent,
+              Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                  | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_context {services, dialogs, [this] { refreshMarketLists(); }}
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kDialogTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/kiv-storevane/storevane.png")));
+    setFixedSize(twipsSize(this, kWidthTwips, kHeightTwips));
+
+    m_tabStrip = new QWidget(this);
+    m_tabStrip->setObjectName(QStringLiteral("TabStrip1"));
+    m_tabStrip->setGeometry(twipsRect(this, 0, 0, kWidthTwips, kStripHeightTwips));
+    m_tabs = new QTabBar(m_tabStrip);
+    m_tabs->setExpanding(false);
+    m_tabs->setUsesScrollButtons(true);
+    m_tabs->setDrawBase(true);
+    for (int i = 0; i < kPageCount; ++i) {
+        m_tabs->addTab(QString::fromUtf8(kTabs[i].caption));
+        if (kTabs[i].toolTip)
+            m_tabs->setTabToolTip(i, QString::fromUtf8(kTabs[i].toolTip));
+    }
+    m_tabs->setGeometry(0, 0, width(), m_tabs->sizeHint().height());
+
+    // Start-up, in order: every page over the strip's client area, the first page in front.
+    const QRect client(0, m_tabs->height(), width(), height() - m_tabs->height());
+    for (int i = 0; i < kPageCount; ++i) {
+        auto* frame = new QFrame(this);
+        frame->setObjectName(QStringLiteral("Frame1(%1)").arg(i));
+        frame->setGeometry(client);
+        frame->setFrameStyle(i == 7 ? (QFrame::Box | QFrame::Plain) : QFrame::NoFrame);
+        frame->setAutoFillBackground(true);
+        m_pages[std::size_t(i)] = frame;
+    }
+    new MerchantViewingPage(m_pages[0], m_context);
+    m_administration = new AdministrationPage(m_pages[1], m_context);
+    new PageWizardPage(m_pages[2], m_context, PageWizardPage::Kind::AddItem);
+    new PageWizardPage(m_pages[3], m_context, PageWizardPage::Kind::RemoveItem);
+    new AddItemSellPage(m_pages[4], m_context);
+    new DriveAccessPage(m_pages[5], m_context);
+    new HelpPage(m_pages[6]);
+    new MarketWizardPage(m_pages[7], m_context);
+    for (const char* name : {"Dir1", "Dir2", "Dir3", "Dir4"})
+        control<FolderList>(this, name)->setDriveFolders(&services.driveFolders());
+    new FolderMirror(this);
+
+    bringToFront(m_pages[0]);
+    refreshMarketLists();
+
+    connect(m_tabs, &QTabBar::currentChanged, this, &MainWindow::tabSelected);
+    connect(m_tabs, &QTabBar::tabBarClicked, this, &MainWindow::tabClicked);
+
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect placed = frameGeometry();
+        placed.moveCenter(screen->availableGeometry().center());
+        move(placed.topLeft());
+    }
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::refreshMarketLists()
+{
+    QComboBox* selectors[std::size(kMarketSelectors)];
+    for (std::size_t i = 0; i < std::size(kMarketSelectors); ++i) {
+        selectors[i] = control<QComboBox>(this, kMarketSelectors[i]);
+        selectors[i]->clear();
+        selectors[i]->setEditText(QString());
+    }
+    const QStringList markets = registry::MarketRegistry(m_context.services.reader()).markets();
+    for (QComboBox* selector : selectors) {
+        const QSignalBlocker quiet(selector);
+        selector->addItems(markets);
+        selector->setCurrentIndex(-1);
+        selector->setEditText(QString());
+    }
+}
+
+void MainWindow::bringToFront(QFrame* page)
+{
+    page->raise();
+    m_front = page;
+}
+
+void MainWindow::tabSelected(int index)
+{
+    bringToFront(m_pages[std::size_t(index)]);
+    // Selecting the first tab also puts the Administration page at the back and re-reads its fonts.
+    if (index == 0) {
+        m_pages[1]->lower();
+        control<QWidget>(m_pages[1], "Frame2")->raise();
+        m_administration->showFonts();
+    }
+}
+
+void MainWindow::tabClicked(int index)
+{
+    // A click on the tab already selected is a Click of the strip too; other clicks arrive through
+    // currentChanged.
+    if (index == m_tabs->currentIndex())
+        tabSelected(index);
+}
+
+} // namespace kiv::ui

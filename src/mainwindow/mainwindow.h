@@ -1,0 +1,45 @@
+#pragma once
+
+#include "windowcontext.h"
+
+#include <QWidget>
+#include <array>
+
+class QFrame;
+class QTabBar;
+
+namespace kiv::ui {
+
+class AdministrationPage;
+
+// Form1: the one main window, with its tab strip and eight pages laid over the strip's client area.
+class MainWindow final : public QWidget
+{
+    Q_OBJECT
+
+public:
+    MainWindow(platform::Services& services, Dialogs& dialogs, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Empties the six market selectors and fills them from the market registry, in registry order.
+    void refreshMarketLists();
+    // The page in front of the others.
+    QFrame* frontPage() const { return m_front; }
+    QFrame* page(int index) const { return m_pages[std::size_t(index)]; }
+
+    static constexpr int kPageCount = 8;
+
+private:
+    void bringToFront(QFrame* page);
+    void tabSelected(int index);
+    void tabClicked(int index);
+
+    WindowContext m_context;
+    QWidget* m_tabStrip;
+    QTabBar* m_tabs;
+    std::array<QFrame*, kPageCount> m_pages {};
+    QFrame* m_front = nullptr;
+    AdministrationPage* m_administration = nullptr;
+};
+
+} // namespace kiv::ui

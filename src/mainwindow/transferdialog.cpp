@@ -1,0 +1,34 @@
+#include "transferdialog.h"
+
+#include "drivelist.h"
+#include "folderlist.h"
+#include "twips.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace kiv::ui {
+
+void setUpTransferDialog(QWidget* dialog, const char* objectName, const QString& caption, int widthTwips,
+                         int heightTwips)
+{
+    dialog->setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
+                           | Qt::MSWindowsFixedSizeDialogHint);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setObjectName(QString::fromLatin1(objectName));
+    dialog->setWindowTitle(caption);
+    dialog->setFixedSize(twipsSize(dialog, widthTwips, heightTwips));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect placed = dialog->frameGeometry();
+        placed.moveCenter(screen->availableGeometry().center());
+        dialog->move(placed.topLeft());
+    }
+}
+
+void followDrive(DriveList* drives, FolderList* folders, platform::DriveFolders& driveFolders)
+{
+    folders->setDriveFolders(&driveFolders);
+    QObject::connect(drives, &DriveList::changed, folders, [drives, folders] { folders->openDrive(drives->drive()); });
+}
+
+} // namespace kiv::ui

@@ -1,0 +1,134 @@
+#include "exporter.h"
+
+#include "filesteps.h"
+#include "platform/paths.h"
+#include "registry/marketregistry.h"
+#include "registry/names.h"
+#include "registry/passwordscrambler.h"
+#include "registry/registrylayout.h"
+
+#include <QFileInfo>
+
+namespace kiv::transfer {
+
+namespace {
+
+// A target without a market registry, or without the section "name", holds an empty name and
+// password, which only an empty name and password match. A registry that is there but cannot be
+// read is no such target: the check cannot be made, so it fails.
+Result<QString> checkAdministrator(const ExportRequest& request, const platform::Services& services,
+                                   const QString& registryPath)
+{
+    const QFileInfo registry(registryPath);
+    if (isPresent(registryPath)
+        && (!registry.isFile() || !registry.isReadable() || registry.size() > platform::ProfileReader::kMaxFileSize)) {
+        return fail(QStringLiteral("The target's market registry “%1” cannot be read, so the administrator could "
+                                   "not be checked.")
+                        .arg(registryPath));
+    }
+    const auto account = registry::MarketRegistry::adminAccount(services.reader(), registryPath);
+    const auto scrambled = registry::scramblePassword(request.adminPassword, quint8(services.settings().scramblerKey),
+                                                      services.codePage());
+    // The sentence never repeats the offending character: it is part of the password.
+    if (!scrambled)
+        return fail(QStringLiteral("The password holds a character that the code page cannot hold, so the "
+                                   "administrator could not be checked."));
+    // Both compared in full, whatever the first gives, so the time taken tells nothing.
+    const bool nameMatches = registry::sameSecret(request.adminName, account.name);
+    const bool passwordMatches = registry::sameSecret(*scrambled, account.scrambledPassword);
+    if (!(nameMatches & passwordMatches))
+        return fail(QStringLiteral("The name or password does not match the administrator of “%1”.").arg(registryPath));
+    if (account.name.isEmpty() && account.scrambledPassword.isEmpty())
+        return QStringLiteral("“%1” records no administrator, so the empty name and password pass.").arg(registryPath);
+    return QStringLiteral("The name and password match the administrator of “%1”.").arg(registryPath);
+}
+
+bool isSameFolder(const QString& a, const QString& b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+struct DataFile
+{
+    QString source;
+    QString target;
+    QString backup;
+    QString keptBecause; // why target could not be saved as backup; it is then not replaced
+};
+
+} // namespace
+
+Report exportDataFiles(const ExportRequest& request, const platform::Services& services)
+{
+    Report report;
+    const QString windowsDirectory = services.windowsDirectory();
+    const QString& folder = request.targetFolder;
+    const QString& registryFile = registry::layout::kRegistryFile;
+    const QString targetRegistry = platform::joinPath(folder, registryFile);
+
+    const auto checked = checkAdministrator(request, services, targetRegistry);
+    if (!checked) {
+        report.refused = true;
+        report.passedOver(checked.error().message + QStringLiteral(" Nothing was exported."));
+        report.notice(kNotAdminMessage);
+        return report;
+    }
+    report.done(StepKind::Checked, *checked);
+
+    // Exporting into the Windows directory itself would move the local files aside as backups and
+    // then find nothing to copy back.
+    if (isSameFolder(folder, windowsDirectory)) {
+        const QString sentence = QStringLiteral("“%1” is the folder of this computer's own data files, so nothing "
+                                                "was exported and nothing there was changed.")
+                                     .arg(folder);
+        report.passedOver(sentence);
+        report.notice(sentence);
+        return report;
+    }
+
+    QList<DataFile> files {
+        {platform::joinPath(windowsDirectory, registryFile),
+         targetRegistry,
+         platform::joinPath(folder, kRegistryBackupFile),
+         {}},
+    };
+    if (const QString problem = registry::marketNameProblem(request.market); problem.isEmpty()) {
+        files.append({platform::joinPath(windowsDirectory, request.market),
+                      platform::joinPath(folder, request.market),
+                      platform::joinPath(folder, QString(request.market + kBackupSuffix)),
+                      {}});
+    } else {
+        report.passedOver(problem + QStringLiteral(" No order file was exported."));
+    }
+
+    // First both old backups go, then both target files become the backups, then both are copied:
+    // a target file that could not become its backup is not replaced, so it is never lost.
+    for (DataFile& file : files) {
+        const bool hadBackup = isPresent(file.backup);
+        if (const auto deleted = deleteStep(report, file.backup); !deleted && hadBackup)
+            file.keptBecause = deleted.error().message;
+    }
+    for (DataFile& file : files) {
+        const bool hadTarget = isPresent(file.target);
+        const auto renamed = renameStep(report, file.target, file.backup);
+        if (renamed || !hadTarget)
+            file.keptBecause.clear();
+        else if (file.keptBecause.isEmpty())
+            file.keptBecause = renamed.error().message;
+    }
+    for (const DataFile& file : files) {
+        if (file.keptBecause.isEmpty()) {
+            copyStep(report, file.source, file.target);
+            continue;
+        }
+        const QString sentence = QStringLiteral("“%1” was left as it was, because it could not be saved as “%2” "
+                                                "first: %3")
+                                     .arg(file.target, file.backup, file.keptBecause);
+        report.passedOver(sentence);
+        report.notice(sentence);
+    }
+    return report;
+}
+
+} // namespace kiv::transfer

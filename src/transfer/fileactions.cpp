@@ -1,0 +1,47 @@
+#include "fileactions.h"
+
+#include "filesteps.h"
+#include "platform/paths.h"
+#include "platform/shell.h"
+
+namespace kiv::transfer {
+
+namespace {
+
+void passOver(Report& report, const QString& sentence)
+{
+    report.passedOver(sentence);
+    report.notice(sentence);
+}
+
+} // namespace
+
+Report deleteOneFile(const QString& folder, const QString& name)
+{
+    Report report;
+    if (name.isEmpty()) {
+        passOver(report, QStringLiteral("No file is selected, so nothing was deleted."));
+        return report;
+    }
+    if (const auto deleted = deleteStep(report, platform::joinPath(folder, name)); !deleted)
+        report.notice(deleted.error().message);
+    return report;
+}
+
+Report openInEditor(const QString& folder, const QString& name, const platform::Settings& settings)
+{
+    Report report;
+    if (name.isEmpty()) {
+        passOver(report, QStringLiteral("No file is selected, so nothing was opened."));
+        return report;
+    }
+    const QString path = platform::joinPath(folder, name);
+    const QString editor = settings.effectiveEditor();
+    if (const auto started = platform::startEditor(editor, path); !started)
+        passOver(report, started.error().message);
+    else
+        report.done(StepKind::Opened, QStringLiteral("“%1” opened with “%2”.").arg(path, editor));
+    return report;
+}
+
+} // namespace kiv::transfer

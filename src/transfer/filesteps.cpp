@@ -1,0 +1,69 @@
+#include "filesteps.h"
+
+#include "platform/fileoperations.h"
+#include "platform/paths.h"
+#include "registry/names.h"
+#include "registry/registrylayout.h"
+
+#include <QFileInfo>
+
+namespace kiv::transfer {
+
+namespace {
+
+Status record(Report& report, Status status, StepKind kind, QString sentence)
+{
+    if (status)
+        report.done(kind, std::move(sentence));
+    else
+        report.passedOver(status.error().message);
+    return status;
+}
+
+} // namespace
+
+Status copyStep(Report& report, const QString& source, const QString& destination)
+{
+    return record(report, platform::copyReplacing(source, destination), StepKind::Copied,
+                  QStringLiteral("“%1” copied to “%2”.").arg(source, destination));
+}
+
+Status deleteStep(Report& report, const QString& path)
+{
+    return record(report, platform::deleteFile(path), StepKind::Deleted, QStringLiteral("“%1” deleted.").arg(path));
+}
+
+Status renameStep(Report& report, const QString& oldName, const QString& newName)
+{
+    const QFileInfo info(oldName);
+    Status renamed = info.isDir() && !info.isSymLink()
+        ? fail(QStringLiteral("“%1” is a folder; only files are renamed.").arg(oldName))
+        : platform::renameNoReplace(oldName, newName);
+    return record(report, std::move(renamed), StepKind::Renamed,
+                  QStringLiteral("“%1” renamed to “%2”.").arg(oldName, newName));
+}
+
+Status makeFolderStep(Report& report, const QString& path)
+{
+    return record(report, platform::createFolder(path), StepKind::Made,
+                  QStringLiteral("The folder “%1” made.").arg(path));
+}
+
+bool isPresent(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+void copyMarketFiles(Report& report, const QString& fromFolder, const QString& toFolder, const QString& market)
+{
+    const QString& registryFile = registry::layout::kRegistryFile;
+    copyStep(report, platform::joinPath(fromFolder, registryFile), platform::joinPath(toFolder, registryFile));
+    if (const QString problem = registry::marketNameProblem(market); !problem.isEmpty()) {
+        report.passedOver(problem + QStringLiteral(" No order file was copied."));
+        return;
+    }
+    copyStep(report, platform::joinPath(fromFolder, market), platform::joinPath(toFolder, market));
+}
+
+} // namespace kiv::transfer

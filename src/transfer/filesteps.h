@@ -1,0 +1,26 @@
+#pragma once
+
+#include "platform/result.h"
+#include "report.h"
+
+#include <QString>
+
+// The file operations of the transfer actions, each recorded in a report as done or passed over.
+// The result tells the caller whether the step was done, and why not.
+namespace kiv::transfer {
+
+Status copyStep(Report& report, const QString& source, const QString& destination);
+Status deleteStep(Report& report, const QString& path);
+// Renames files only: a folder that happens to carry the name is left where it is.
+Status renameStep(Report& report, const QString& oldName, const QString& newName);
+Status makeFolderStep(Report& report, const QString& path);
+
+// A file or a link of that name exists (a dangling link counts: it would still block a rename).
+bool isPresent(const QString& path);
+
+// Copies the market registry and the order file of market from one folder into another. A market
+// name that cannot name a file there (empty, "..", a path separator) passes the order file over, so
+// no text in the market box can reach outside the two folders.
+void copyMarketFiles(Report& report, const QString& fromFolder, const QString& toFolder, const QString& market);
+
+} // namespace kiv::transfer

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace kiv::transfer {
+
+enum class StepKind
+{
+    Made,
+    Copied,
+    Renamed,
+    Deleted,
+    Opened,
+    Checked,
+    PassedOver,
+};
+
+// The word the command line prints before a step's sentence: "copied", "passed over", …
+QString kindWord(StepKind kind);
+
+struct Step
+{
+    StepKind kind;
+    QString sentence;
+};
+
+// What one action did, step by step. Most failing steps are passed over silently in the window
+// and only listed here; notices are what the merchant must be told (one message box in the
+// window, standard error on the command line).
+struct Report
+{
+    QList<Step> steps;
+    QStringList notices;
+    bool refused = false; // the administrator check failed and nothing was touched
+
+    void done(StepKind kind, QString sentence);
+    void passedOver(QString sentence);
+    void notice(QString sentence);
+
+    // The notices as the text of one message box.
+    QString noticeText() const;
+};
+
+} // namespace kiv::transfer
