@@ -12,5 +12,7 @@ int runCatalogue(const QStringList& arguments, platform::Services& services, Cli
 int runImport(const QStringList& arguments, platform::Services& services, CliIo& io);
 int runBackup(const QStringList& arguments, platform::Services& services, CliIo& io);
 int runExport(const QStringList& arguments, platform::Services& services, CliIo& io);
+int runCall(const QStringList& arguments, platform::Services& services, CliIo& io);
+int runAdmin(const QStringList& arguments, platform::Services& services, CliIo& io);
 
 } // namespace kiv::app

@@ -23,7 +23,10 @@ QStringList argumentsOf(int argc, char** argv)
     return arguments;
 }
 
-void registerComponents(platform::Services&) { }
+void registerComponents(platform::Services& services)
+{
+    store::registerStoreComponent(services.objects(), services);
+}
 
 int runWindow(int argc, char** argv, const app::Launch& launch)
 {
