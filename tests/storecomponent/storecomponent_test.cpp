@@ -2,6 +2,8 @@
 #include "registry/passwordscrambler.h"
 #include "storefixture.h"
 
+#include <QFile>
+
 using namespace kiv;
 
 namespace {
@@ -57,6 +59,14 @@ TEST_F(Store, PlacedOrder_OrderFileHoldsEveryKeyOfTheOrder)
               "zip=90210\r\ncountry=USA\r\nemail=bob@example.com\r\nphone=555-1234\r\n");
     EXPECT_EQ(registryValue("Toys", "Toys1"), "Bob");
     EXPECT_EQ(registryValue("Toys", "Toys2"), "");
+}
+
+TEST_F(Store, MarketInOtherCase_SameOrderFile)
+{
+    ASSERT_TRUE(client().addto("Bob", "Widget", "1", "toys"));
+    EXPECT_EQ(orderValue("Bob", "1"), "Widget:1:9.99");
+    EXPECT_FALSE(QFile::exists(folder.file("toys")));
+    EXPECT_EQ(client().total("Bob", "TOYS").value(), "9.99");
 }
 
 TEST_F(Store, ShopperTexts_StoredAsTyped)
