@@ -30,6 +30,13 @@ const Command kCommands[] = {
      "KIV_ADMIN_PASSWORD or a prompt",
      &runAdmin},
     {"call", "storevane call OPERATION [ARG…]         one store component operation, its answer printed", &runCall},
+    {"generate",
+     "storevane generate --market M --folder F [--default-page index.htm] [--background URL] [--logo URL]   "
+     "the thirteen files of a market's frame-based storefront",
+     &runGenerate},
+    {"page",
+     "storevane page add|remove --market M --folder F --file NAME --return URL   a page that adds or removes items",
+     &runPage},
 };
 
 } // namespace

@@ -14,5 +14,7 @@ int runBackup(const QStringList& arguments, platform::Services& services, CliIo&
 int runExport(const QStringList& arguments, platform::Services& services, CliIo& io);
 int runCall(const QStringList& arguments, platform::Services& services, CliIo& io);
 int runAdmin(const QStringList& arguments, platform::Services& services, CliIo& io);
+int runGenerate(const QStringList& arguments, platform::Services& services, CliIo& io);
+int runPage(const QStringList& arguments, platform::Services& services, CliIo& io);
 
 } // namespace kiv::app

@@ -23,6 +23,7 @@ QStringList argumentsOf(int argc, char** argv)
     return arguments;
 }
 
+// The store component of this computer, found by its ProgID like any other automation object.
 void registerComponents(platform::Services& services)
 {
     store::registerStoreComponent(services.objects(), services);

@@ -1,6 +1,12 @@
 #include "additemsellpage.h"
 
+#include "admin/adminchannel.h"
+#include "admin/vocabulary.h"
+#include "admincontrols.h"
 #include "controlfactory.h"
+
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace kiv::ui {
 
@@ -9,8 +15,23 @@ namespace {
 using K = ControlKind;
 
 const ControlSpec kControls[] = {
+    {nullptr, K::Label, "Name:", nullptr, 240, 360, 0, 0},
+    {"Text13", K::TextBox, nullptr, nullptr, 1320, 360, 2895, 285},
+    {nullptr, K::Label, "Pass:", nullptr, 240, 720, 0, 0},
+    {"Text14", K::PasswordBox, nullptr, nullptr, 1320, 720, 2895, 285},
+    {nullptr, K::Label, "Item Name:", nullptr, 240, 1080, 0, 0},
+    {"Text15", K::TextBox, nullptr, nullptr, 1320, 1080, 2895, 285},
+    {nullptr, K::Label, "Description:", nullptr, 240, 1440, 0, 0},
+    {"Text16", K::TextBox, nullptr, nullptr, 1320, 1440, 2895, 285},
+    {nullptr, K::Label, "Pic URL:", nullptr, 240, 1800, 0, 0},
+    {"Text17", K::TextBox, nullptr, nullptr, 1320, 1800, 2895, 285},
+    {nullptr, K::Label, "Price:", nullptr, 240, 2160, 0, 0},
+    {"Text18", K::TextBox, nullptr, nullptr, 1320, 2160, 2895, 285},
     {nullptr, K::Label, "Market:", nullptr, 240, 2520, 0, 0},
     {"Combo4", K::ComboBox, nullptr, nullptr, 1320, 2520, 2895, 315},
+    {"Command5", K::Button, "Add it", nullptr, 1440, 3120, 1815, 255},
+    {nullptr, K::Label, "Results:", nullptr, 240, 3480, 0, 0},
+    {"Text20", K::TextBox, nullptr, nullptr, 1320, 3480, 2895, 285},
 };
 
 } // namespace
@@ -21,6 +42,17 @@ AddItemSellPage::AddItemSellPage(QWidget* frame, WindowContext& context)
     , m_context(context)
 {
     buildControls(frame, kControls);
+    connect(control<QPushButton>(frame, "Command5"), &QPushButton::clicked, this, &AddItemSellPage::addIt);
+}
+
+void AddItemSellPage::addIt()
+{
+    const admin::CommandForm& form = admin::commandForm(admin::Command::SellItem);
+    const QStringList values = readCommandArguments(m_frame, m_context.dialogs, form);
+    const admin::Credentials credentials {control<QLineEdit>(m_frame, "Text13")->text(),
+                                          control<QLineEdit>(m_frame, "Text14")->text()};
+    const auto answer = admin::sendAdminCommand(m_context.services.objects(), credentials, form, values);
+    showAdminAnswer(m_frame, m_context.dialogs, control<QLineEdit>(m_frame, "Text20"), answer);
 }
 
 } // namespace kiv::ui

@@ -6,7 +6,8 @@
 
 namespace kiv::ui {
 
-// "Add Item to sell Wizard" (Frame1(4)): puts one item up for sale in a market.
+// "Add Item to sell Wizard" (Frame1(4)): puts one item up for sale in a market, with the page's own
+// administrator name and password.
 class AddItemSellPage final : public QObject
 {
     Q_OBJECT
@@ -15,6 +16,8 @@ public:
     AddItemSellPage(QWidget* frame, WindowContext& context);
 
 private:
+    void addIt();
+
     QWidget* m_frame;
     WindowContext& m_context;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "admin/adminchannel.h"
+#include "admin/vocabulary.h"
 #include "windowcontext.h"
 
 #include <QObject>
@@ -19,7 +21,29 @@ public:
     // Text19, Text21 and Text22 from the font settings of the market registry; Text23 is left alone.
     void showFonts();
 
+    // What a button refreshes after its answer.
+    enum class Afterwards
+    {
+        Nothing,
+        MarketLists,
+        MarketListsAndEmptyCatalogue,
+        Catalogue,
+    };
+    struct EasyCommand
+    {
+        const char* button;
+        admin::Command command;
+        Afterwards afterwards;
+        // A failure gives the empty answer, reported by nothing but the emptied result box.
+        bool failureIsEmptyAnswer;
+    };
+
 private:
+    admin::Credentials credentials() const;
+    void sendTheCommand();
+    void runEasyCommand(const EasyCommand& easy);
+    void refresh(Afterwards afterwards);
+
     QWidget* m_frame;
     WindowContext& m_context;
 };

@@ -1,6 +1,12 @@
 #include "marketwizardpage.h"
 
 #include "controlfactory.h"
+#include "folderlist.h"
+#include "sitegen/storefront.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace kiv::ui {
 
@@ -14,6 +20,14 @@ const ControlSpec kControls[] = {
     {nullptr, K::Label, "Destination Path", nullptr, 240, 840, 0, 0},
     {"Drive4", K::DriveList, nullptr, nullptr, 1920, 720, 3615, 315},
     {"Dir4", K::FolderList, nullptr, nullptr, 1920, 1140, 3615, 2700},
+    {nullptr, K::Label, "Default Page", nullptr, 240, 4080, 0, 0},
+    {"defaultpage", K::TextBox, "index.htm", nullptr, 2640, 4020, 2895, 285},
+    {nullptr, K::Label, "Url to Background Picture", nullptr, 240, 4500, 0, 0},
+    {"url", K::TextBox, nullptr, nullptr, 2640, 4440, 2895, 285},
+    {nullptr, K::Label, "Url to Company Logo", nullptr, 240, 4920, 0, 0},
+    {"logo", K::TextBox, nullptr, nullptr, 2640, 4860, 2895, 285},
+    {"Command21", K::Button, "MAKE THE FRAME BASED MARKET", nullptr, 240, 5400, 5295, 375},
+    {"Command23", K::Button, "MAKE A NON FRAMES BASED MARKET", nullptr, 240, 5880, 5295, 375},
 };
 
 } // namespace
@@ -24,6 +38,24 @@ MarketWizardPage::MarketWizardPage(QWidget* frame, WindowContext& context)
     , m_context(context)
 {
     buildControls(frame, kControls);
+    // The non-frames market was never made: the button stays, shown as not available.
+    control<QPushButton>(frame, "Command23")->setEnabled(false);
+    connect(control<QPushButton>(frame, "Command21"), &QPushButton::clicked, this,
+            &MarketWizardPage::makeFrameBasedMarket);
+}
+
+void MarketWizardPage::makeFrameBasedMarket()
+{
+    const sitegen::StorefrontRequest request {
+        .market = control<QComboBox>(m_frame, "Combo5")->currentText(),
+        .folder = control<FolderList>(m_frame, "Dir4")->path(),
+        .defaultPage = control<QLineEdit>(m_frame, "defaultpage")->text(),
+        .background = control<QLineEdit>(m_frame, "url")->text(),
+        .logo = control<QLineEdit>(m_frame, "logo")->text(),
+    };
+    const sitegen::GenerationReport report = sitegen::writeStorefront(request, m_context.services);
+    if (!report.clean())
+        m_context.dialogs.message(m_frame, report.message());
 }
 
 } // namespace kiv::ui

@@ -15,6 +15,9 @@ public:
     MarketWizardPage(QWidget* frame, WindowContext& context);
 
 private:
+    // Click of Command21.
+    void makeFrameBasedMarket();
+
     QWidget* m_frame;
     WindowContext& m_context;
 };

@@ -1,6 +1,12 @@
 #include "pagewizardpage.h"
 
 #include "controlfactory.h"
+#include "folderlist.h"
+#include "sitegen/itempage.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace kiv::ui {
 
@@ -10,15 +16,39 @@ using K = ControlKind;
 
 const ControlSpec kAddItemControls[] = {
     {"Combo2", K::ComboBox, nullptr, nullptr, 1800, 240, 3735, 315},
+    {nullptr, K::Label, "Page to make:", nullptr, 1800, 720, 0, 0},
+    {"Text9", K::TextBox, nullptr, nullptr, 3000, 720, 2535, 285},
+    {nullptr, K::Label, "Return page:", nullptr, 1800, 1080, 0, 0},
+    {"Text11", K::TextBox, nullptr, nullptr, 3000, 1080, 2535, 285},
     {"Drive1", K::DriveList, nullptr, nullptr, 1800, 1680, 1335, 315},
     {"Dir1", K::FolderList, nullptr, nullptr, 1800, 2160, 3735, 4140},
+    {"Command2", K::Button, "Generate", nullptr, 3240, 1680, 2295, 375},
 };
 
 const ControlSpec kRemoveItemControls[] = {
     {"Combo3", K::ComboBox, nullptr, nullptr, 1800, 240, 3735, 315},
+    {nullptr, K::Label, "Page to make:", nullptr, 1800, 720, 0, 0},
+    {"Text10", K::TextBox, nullptr, nullptr, 3000, 720, 2535, 285},
+    {nullptr, K::Label, "Return page:", nullptr, 1800, 1080, 0, 0},
+    {"Text12", K::TextBox, nullptr, nullptr, 3000, 1080, 2535, 285},
     {"Drive2", K::DriveList, nullptr, nullptr, 1800, 1680, 1335, 315},
     {"Dir2", K::FolderList, nullptr, nullptr, 1800, 2160, 3735, 4140},
+    {"Command3", K::Button, "Generate", nullptr, 3240, 1680, 2295, 375},
 };
+
+// The controls a handler reads, by page.
+struct Names
+{
+    const char* market;
+    const char* fileName;
+    const char* returnPage;
+    const char* folder;
+    const char* button;
+    sitegen::ItemPageKind page;
+};
+
+constexpr Names kAddItemNames {"Combo2", "Text9", "Text11", "Dir1", "Command2", sitegen::ItemPageKind::AddItems};
+constexpr Names kRemoveItemNames {"Combo3", "Text10", "Text12", "Dir2", "Command3", sitegen::ItemPageKind::RemoveItems};
 
 } // namespace
 
@@ -32,6 +62,23 @@ PageWizardPage::PageWizardPage(QWidget* frame, WindowContext& context, Kind kind
         buildControls(frame, kAddItemControls);
     else
         buildControls(frame, kRemoveItemControls);
+    const Names& names = kind == Kind::AddItem ? kAddItemNames : kRemoveItemNames;
+    connect(control<QPushButton>(frame, names.button), &QPushButton::clicked, this, &PageWizardPage::generate);
+}
+
+void PageWizardPage::generate()
+{
+    const Names& names = m_kind == Kind::AddItem ? kAddItemNames : kRemoveItemNames;
+    const sitegen::ItemPageRequest request {
+        .kind = names.page,
+        .market = control<QComboBox>(m_frame, names.market)->currentText(),
+        .folder = control<FolderList>(m_frame, names.folder)->path(),
+        .fileName = control<QLineEdit>(m_frame, names.fileName)->text(),
+        .returnPage = control<QLineEdit>(m_frame, names.returnPage)->text(),
+    };
+    const sitegen::GenerationReport report = sitegen::writeItemPage(request, m_context.services);
+    if (!report.clean())
+        m_context.dialogs.message(m_frame, report.message());
 }
 
 } // namespace kiv::ui

@@ -22,6 +22,9 @@ public:
     PageWizardPage(QWidget* frame, WindowContext& context, Kind kind);
 
 private:
+    // Click of Command2 or Command3 ("Generate").
+    void generate();
+
     QWidget* m_frame;
     WindowContext& m_context;
     Kind m_kind;

@@ -1,0 +1,22 @@
+#include "adminchannel.h"
+
+#include "storeclient/storeclient.h"
+
+namespace kiv::admin {
+
+Result<QString> sendAdminCommand(const platform::ObjectFactory& objects, const Credentials& credentials,
+                                 const QString& command)
+{
+    auto client = storeclient::StoreClient::create(objects);
+    if (!client)
+        return std::unexpected(client.error());
+    return client->admin(credentials.name, credentials.password, command);
+}
+
+Result<QString> sendAdminCommand(const platform::ObjectFactory& objects, const Credentials& credentials,
+                                 const CommandForm& form, const QStringList& values)
+{
+    return sendAdminCommand(objects, credentials, form.compose(values));
+}
+
+} // namespace kiv::admin
