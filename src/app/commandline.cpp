@@ -26,6 +26,11 @@ const Command kCommands[] = {
      "storevane export --to FOLDER --market M --name N [--password-file F]   a market's data files to a "
      "server folder, after the administrator check",
      &runExport},
+    {"admin",
+     "storevane admin [--name N] [--password-file F] COMMAND   one admin command; the password from the file, "
+     "KIV_ADMIN_PASSWORD or a prompt",
+     &runAdmin},
+    {"call", "storevane call OPERATION [ARG…]         one store component operation, its answer printed", &runCall},
     {"generate",
      "storevane generate --market M --folder F [--default-page index.htm] [--background URL] [--logo URL]   "
      "the thirteen files of a market's frame-based storefront",

@@ -13,6 +13,8 @@ int runOrder(const QStringList& arguments, platform::Services& services, CliIo& 
 int runImport(const QStringList& arguments, platform::Services& services, CliIo& io);
 int runBackup(const QStringList& arguments, platform::Services& services, CliIo& io);
 int runExport(const QStringList& arguments, platform::Services& services, CliIo& io);
+int runCall(const QStringList& arguments, platform::Services& services, CliIo& io);
+int runAdmin(const QStringList& arguments, platform::Services& services, CliIo& io);
 int runGenerate(const QStringList& arguments, platform::Services& services, CliIo& io);
 int runPage(const QStringList& arguments, platform::Services& services, CliIo& io);
 

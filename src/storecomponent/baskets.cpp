@@ -2,7 +2,6 @@
 
 #include "platform/profileline.h"
 #include "registry/colonprefix.h"
-#include "registry/names.h"
 #include "registry/numberedlist.h"
 #include "registry/registrylayout.h"
 #include "storenames.h"
@@ -45,11 +44,12 @@ Baskets::Baskets(const StoreFiles& files)
 {
 }
 
-QString Baskets::writeProblem(const QString& name, const QString& market) const
+QString Baskets::writeProblem(const QString& name, const QString& market, bool adds) const
 {
-    if (const QString problem = registry::marketNameProblem(market); !problem.isEmpty())
+    if (const QString problem = marketProblem(market); !problem.isEmpty())
         return problem + kNothingWritten;
-    if (!StoreFiles::isListed(*m_files.registry(), market))
+    const auto registry = m_files.registry();
+    if (adds ? !StoreFiles::isListed(*registry, market) : !StoreFiles::isKnown(*registry, market))
         return QStringLiteral("There is no market “%1”.").arg(market) + kNothingWritten;
     if (const QString problem = basketNameProblem(name); !problem.isEmpty())
         return problem + kNothingWritten;
@@ -73,7 +73,7 @@ Status Baskets::list(const QString& name, const QString& market) const
 
 QString Baskets::open(const QString& name, const QString& market) const
 {
-    if (const QString problem = writeProblem(name, market); !problem.isEmpty())
+    if (const QString problem = writeProblem(name, market, true); !problem.isEmpty())
         return problem;
     if (auto listed = list(name, market); !listed)
         return listed.error().message;
@@ -82,7 +82,7 @@ QString Baskets::open(const QString& name, const QString& market) const
 
 QString Baskets::add(const QString& name, const QString& item, const QString& quantity, const QString& market) const
 {
-    if (const QString problem = writeProblem(name, market); !problem.isEmpty())
+    if (const QString problem = writeProblem(name, market, true); !problem.isEmpty())
         return problem;
     const auto count = parseQuantity(quantity);
     if (!count)
@@ -118,10 +118,8 @@ QString Baskets::add(const QString& name, const QString& item, const QString& qu
 
 QString Baskets::take(const QString& name, const QString& item, const QString& market) const
 {
-    if (const QString problem = registry::marketNameProblem(market); !problem.isEmpty())
-        return problem + kNothingWritten;
-    if (!StoreFiles::isKnown(*m_files.registry(), market))
-        return QStringLiteral("There is no market “%1”.").arg(market) + kNothingWritten;
+    if (const QString problem = writeProblem(name, market, false); !problem.isEmpty())
+        return problem;
     bool found = false;
     const Status taken = m_files.changeOrders(market, [&](ProfileDocument& orders) -> Status {
         QStringList lines = orders.numberedList(name);
@@ -139,12 +137,8 @@ QString Baskets::take(const QString& name, const QString& item, const QString& m
 
 QString Baskets::drop(const QString& name, const QString& market) const
 {
-    if (const QString problem = registry::marketNameProblem(market); !problem.isEmpty())
-        return problem + kNothingWritten;
-    if (!StoreFiles::isKnown(*m_files.registry(), market))
-        return QStringLiteral("There is no market “%1”.").arg(market) + kNothingWritten;
-    if (const QString problem = lineBreakProblem(name, u"basket name"); !problem.isEmpty())
-        return problem + kNothingWritten;
+    if (const QString problem = writeProblem(name, market, false); !problem.isEmpty())
+        return problem;
     const Status dropped = m_files.changeOrders(market, [&](ProfileDocument& orders) -> Status {
         orders.removeSection(name);
         return {};
@@ -166,7 +160,7 @@ QString Baskets::drop(const QString& name, const QString& market) const
 QString Baskets::record(const QString& name, const QString& market, const QList<std::pair<QString, QString>>& values,
                         const QString& done) const
 {
-    if (const QString problem = writeProblem(name, market); !problem.isEmpty())
+    if (const QString problem = writeProblem(name, market, true); !problem.isEmpty())
         return problem;
     if (auto listed = list(name, market); !listed)
         return listed.error().message;
@@ -222,7 +216,7 @@ QString Baskets::recordAddress(const QString& name, const Address& address, cons
 
 Result<platform::ProfileReader::Snapshot> Baskets::orderFile(const QString& market) const
 {
-    if (const QString problem = registry::marketNameProblem(market); !problem.isEmpty())
+    if (const QString problem = marketProblem(market); !problem.isEmpty())
         return fail(problem);
     if (!StoreFiles::isKnown(*m_files.registry(), market))
         return std::make_shared<const platform::ProfileData>();

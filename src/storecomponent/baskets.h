@@ -54,8 +54,9 @@ public:
     static double subtotal(const QList<BasketLine>& lines);
 
 private:
-    // Why nothing may be written for this basket of this market, or the empty text.
-    QString writeProblem(const QString& name, const QString& market) const;
+    // Why nothing may be written for this basket of this market, or the empty text. What adds to a
+    // basket or an order needs a listed market; what takes away, one the registry still knows.
+    QString writeProblem(const QString& name, const QString& market, bool adds) const;
     // Puts the name on the market's list of basket names once, so that an order placed after the
     // basket was emptied is still listed for the merchant.
     Status list(const QString& name, const QString& market) const;

@@ -2,6 +2,8 @@
 
 #include "platform/profileline.h"
 
+#include <cstring>
+
 namespace kiv::store {
 
 namespace {
@@ -45,62 +47,108 @@ QString numbered(const QString& prefix, qsizetype n)
 
 } // namespace
 
+ProfileDocument::Line ProfileDocument::keyLine(const QString& name, const QString& written)
+{
+    const QString& text = m_written.emplace_back(name + u'=' + written);
+    return Line {QStringView(text).first(name.size()), QStringView(text).sliced(name.size() + 1), true};
+}
+
 ProfileDocument::ProfileDocument(platform::CodePage codePage)
     : m_codePage(std::move(codePage))
 {
-    m_sections.push_back(Section {QString(), false, {}, {}, false});
+    m_sections.push_back(Section {{}, false, {}, {}, false});
 }
 
-ProfileDocument ProfileDocument::parse(QByteArrayView bytes, const platform::CodePage& codePage)
+ProfileDocument ProfileDocument::parse(const QByteArray& bytes, const platform::CodePage& codePage)
 {
     ProfileDocument document(codePage);
-    QString text;
     if (bytes.startsWith("\xEF\xBB\xBF")) {
         document.m_utf8 = true;
-        text = QString::fromUtf8(bytes.sliced(3));
+        document.m_source = QString::fromUtf8(bytes.sliced(3));
     } else {
-        text = codePage.decode(bytes);
+        document.m_source = codePage.decode(bytes);
+        document.m_sourceBytes = bytes;
     }
-    platform::forEachProfileLine(text, [&document](const ProfileLine& line) {
+    platform::forEachProfileLine(document.m_source, [&document](const ProfileLine& line) {
         switch (line.kind) {
         case ProfileLine::Kind::Blank:
             break;
-        case ProfileLine::Kind::Section:
-            document.m_sections.push_back(Section {line.name.toString(), true, {}, {}, false});
+        case ProfileLine::Kind::Section: {
+            // Sections of one file tend to be alike: room for as many lines as the one before.
+            const std::size_t room = document.m_sections.back().lines.size();
+            document.m_sections.push_back(Section {line.name, true, {}, {}, false});
+            document.m_sections.back().lines.reserve(room);
             break;
+        }
         case ProfileLine::Kind::Key:
-            document.m_sections.back().lines.push_back(Line {true, line.name.toString(), line.value.toString()});
+            document.m_sections.back().lines.push_back(Line {line.name, line.value, true});
             break;
         case ProfileLine::Kind::Comment:
         case ProfileLine::Kind::Other:
-            document.m_sections.back().lines.push_back(
-                Line {false, QString(), platform::trimBlanks(line.text).toString()});
+            document.m_sections.back().lines.push_back(Line {{}, platform::trimBlanks(line.text), false});
             break;
         }
     });
     return document;
 }
 
-Result<QByteArray> ProfileDocument::serialize() const
+template<typename Put> void ProfileDocument::forEachPiece(Put&& put) const
 {
-    QString text;
     for (const Section& section : m_sections) {
-        if (section.hasHeader)
-            text += u'[' + section.name + u"]\r\n";
+        if (section.hasHeader) {
+            put(u"[");
+            put(section.name);
+            put(u"]\r\n");
+        }
         for (const Line& line : section.lines) {
-            if (line.isKey)
-                text += line.name + u'=' + line.text + u"\r\n";
-            else
-                text += line.text + u"\r\n";
+            if (line.isKey) {
+                put(line.name);
+                put(u"=");
+            }
+            put(line.text);
+            put(u"\r\n");
         }
     }
-    if (m_utf8)
-        return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
-    auto bytes = m_codePage.encode(text);
-    if (!bytes)
+}
+
+Result<QByteArray> ProfileDocument::serialize() const
+{
+    const auto unmappable = [this] {
         return fail(QStringLiteral("The file holds text that the code page %1 cannot hold; it was left as it was.")
                         .arg(m_codePage.name()));
-    return bytes;
+    };
+    if (m_utf8 || !m_codePage.isSingleByte()) {
+        QString text;
+        forEachPiece([&text](QStringView piece) { text.append(piece); });
+        if (m_utf8)
+            return QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        auto bytes = m_codePage.encode(text);
+        return bytes ? bytes : unmappable();
+    }
+    // One byte for each character: the bytes are laid out at once. A line as read stands at the same
+    // place in the bytes as read as in their text, so it is copied from there.
+    qsizetype size = 0;
+    forEachPiece([&size](QStringView piece) { size += piece.size(); });
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* out = bytes.data();
+    bool encoded = true;
+    forEachPiece([&](QStringView piece) {
+        const quintptr at = quintptr(piece.data());
+        const quintptr source = quintptr(m_source.constData());
+        if (at >= source
+            && at + quintptr(piece.size()) * sizeof(QChar) <= source + quintptr(m_source.size()) * sizeof(QChar)) {
+            const qsizetype offset = qsizetype((at - source) / sizeof(QChar));
+            std::memcpy(out, m_sourceBytes.constData() + offset, std::size_t(piece.size()));
+            out += piece.size();
+            return;
+        }
+        for (const QChar c : piece) {
+            const int code = m_codePage.codeOf(c);
+            encoded = encoded && code >= 0;
+            *out++ = char(code);
+        }
+    });
+    return encoded ? Result<QByteArray>(std::move(bytes)) : unmappable();
 }
 
 void ProfileDocument::Section::buildIndex() const
@@ -236,11 +284,12 @@ Status ProfileDocument::setValue(const QString& section, const QString& key, con
         return checked;
     Section* target = this->section(section);
     if (!target || !target->hasHeader) {
-        m_sections.push_back(Section {section, true, {}, {}, false});
+        m_sections.push_back(Section {m_written.emplace_back(section), true, {}, {}, false});
         target = &m_sections.back();
     }
     if (Line* line = target->key(key)) {
-        line->text = writtenValue(value);
+        // The key keeps its spelling.
+        *line = keyLine(line->name.toString(), writtenValue(value));
         return {};
     }
     // After the section's last key: comments and other lines after it stay where they are. No key
@@ -252,7 +301,7 @@ Status ProfileDocument::setValue(const QString& section, const QString& key, con
             break;
         }
     }
-    target->lines.insert(target->lines.begin() + at, Line {true, key, writtenValue(value)});
+    target->lines.insert(target->lines.begin() + at, keyLine(key, writtenValue(value)));
     if (target->indexed)
         target->index.insert(platform::foldProfileName(key), at);
     return {};

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <vector>
 
 namespace kiv::store {
@@ -25,7 +26,7 @@ public:
     explicit ProfileDocument(platform::CodePage codePage = platform::CodePage());
 
     // The bytes of a file as the reader takes them: UTF-8 after a byte-order mark, ANSI otherwise.
-    static ProfileDocument parse(QByteArrayView bytes, const platform::CodePage& codePage);
+    static ProfileDocument parse(const QByteArray& bytes, const platform::CodePage& codePage);
     // The file in the same encoding, the byte-order mark kept.
     Result<QByteArray> serialize() const;
 
@@ -54,15 +55,17 @@ public:
     static constexpr qsizetype kMaxValueBytes = 254;
 
 private:
+    // Lines as read point into the file's text, lines written here into texts the document keeps;
+    // so a large file is read and written again without copying every line of it.
     struct Line
     {
+        QStringView name; // key name as spelled in the file
+        QStringView text; // a key's value as written (quotes on), or the whole of a comment or other line
         bool isKey = false;
-        QString name; // key name as spelled in the file
-        QString text; // a key's value as written (quotes on), or the whole of a comment or other line
     };
     struct Section
     {
-        QString name;
+        QStringView name;
         bool hasHeader = true;
         std::vector<Line> lines;
         // Folded key name -> line of its first occurrence; rebuilt after a removal.
@@ -74,12 +77,18 @@ private:
         void buildIndex() const;
     };
 
+    Line keyLine(const QString& name, const QString& written);
     static QString nameProblem(QStringView name, QStringView what, QChar separator);
+    // Calls put(QStringView) for each piece of the file's text in order.
+    template<typename Put> void forEachPiece(Put&& put) const;
     const Section* section(QStringView name) const;
     Section* section(QStringView name);
     Status check(const QString& section, const QString& key, const QString& value) const;
 
     platform::CodePage m_codePage;
+    QString m_source; // the text of the file as read
+    QByteArray m_sourceBytes; // the bytes as read
+    std::deque<QString> m_written; // the texts of names and lines written here, which never move
     bool m_utf8 = false;
     std::vector<Section> m_sections; // the first holds the lines before any header
 };

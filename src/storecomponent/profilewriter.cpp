@@ -3,6 +3,7 @@
 #include "platform/filesnapshot.h"
 #include "platform/profilereader.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QLockFile>
@@ -14,6 +15,21 @@ namespace kiv::store {
 
 namespace {
 
+// A lock file left empty is one whose writer was killed between making it and writing its process
+// into it; QLockFile takes it for stale only after half a minute. One this old is no live writer's.
+constexpr qint64 kOrphanedLockMs = 2'000;
+
+bool isOrphaned(const QLockFile& lock)
+{
+    qint64 pid = 0;
+    QString host;
+    QString application;
+    if (lock.getLockInfo(&pid, &host, &application))
+        return false;
+    const QFileInfo file(lock.fileName());
+    return file.exists() && file.lastModified().msecsTo(QDateTime::currentDateTime()) > kOrphanedLockMs;
+}
+
 // QLockFile's own waiting sleeps 100 ms and doubles; writes here take a millisecond or two, so a
 // writer that waits polls briefly instead, with a little jitter so waiting writers do not collide.
 bool lockWithin(QLockFile& lock, int timeoutMs)
@@ -23,6 +39,8 @@ bool lockWithin(QLockFile& lock, int timeoutMs)
     while (!lock.tryLock(0)) {
         if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
             return false;
+        if (isOrphaned(lock))
+            lock.removeStaleLockFile();
         QThread::usleep(std::uint64_t(pauseUs + QRandomGenerator::global()->bounded(pauseUs)));
         pauseUs = std::min(pauseUs * 2, 20'000);
     }

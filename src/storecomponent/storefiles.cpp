@@ -20,6 +20,13 @@ QString StoreFiles::registryPath() const
 
 QString StoreFiles::orderPath(const QString& market) const
 {
+    // Market names are matched without case, as the file names of a Windows server are: the order
+    // file of "toys" is the one of the listed "Toys", here too.
+    const QStringList markets = registry::readNumberedList(*registry(), registry::layout::kMarketsSection);
+    for (const QString& listed : markets) {
+        if (platform::sameProfileName(listed, market))
+            return platform::joinPath(m_services.windowsDirectory(), listed);
+    }
     return platform::joinPath(m_services.windowsDirectory(), market);
 }
 

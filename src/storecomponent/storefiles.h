@@ -15,7 +15,8 @@ public:
     explicit StoreFiles(const platform::Services& services);
 
     QString registryPath() const;
-    // The order file of a market, named as the market; the name must have passed marketNameProblem.
+    // The order file of a market, named as the market is listed; the name must have passed
+    // marketProblem.
     QString orderPath(const QString& market) const;
 
     platform::ProfileReader::Snapshot registry() const;

@@ -20,11 +20,16 @@ QString basketNameProblem(QStringView name)
     return ProfileDocument::sectionNameProblem(name, u"basket name");
 }
 
-QString newMarketNameProblem(QStringView name)
+QString marketProblem(QStringView name)
 {
     if (const QString problem = registry::marketNameProblem(name); !problem.isEmpty())
         return problem;
-    if (const QString problem = ProfileDocument::sectionNameProblem(name, u"market name"); !problem.isEmpty())
+    return ProfileDocument::sectionNameProblem(name, u"market name");
+}
+
+QString newMarketNameProblem(QStringView name)
+{
+    if (const QString problem = marketProblem(name); !problem.isEmpty())
         return problem;
     for (const QChar c : QStringView(u"<>:\"|?*")) {
         if (name.contains(c))

@@ -11,6 +11,9 @@ QString lineBreakProblem(QStringView text, QStringView what);
 // Why a basket name cannot name a section of the order file and an entry of the basket list.
 QString basketNameProblem(QStringView name);
 
+// Why a text cannot name a market: its order file in the Windows directory and its section.
+QString marketProblem(QStringView name);
+
 // Why "newmarket:" refuses a name, or the empty text. Besides what any market name must keep (a
 // file name in the Windows directory, a section name), a new market's name must stay a file name on
 // a Windows server too, keep its commands and pages whole, and not collide with the registry's own

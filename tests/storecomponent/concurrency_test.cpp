@@ -2,6 +2,7 @@
 #include "storecomponent/profilewriter.h"
 #include "storefixture.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -77,23 +78,33 @@ TEST_F(Writers, WriterKilledAtAnyPoint_LeavesTheOldFileOrTheNew)
     for (int k = 0; k < 3000; ++k)
         tail += "[Filler" + QByteArray::number(k) + "]\r\n1=Gadget:1:2.50\r\naddress=" + QByteArray(40, 'a') + "\r\n";
     folder.write("Toys", head + "1" + tail);
+    const auto quantityIn = [&head](const QByteArray& file) {
+        return file.mid(head.size(), file.indexOf(':', head.size()) - head.size()).toLongLong();
+    };
     qint64 last = 1;
     for (int round = 0; round < 25; ++round) {
         auto child = start({"rewrite"});
         ASSERT_TRUE(child->waitForReadyRead(10'000));
+        // Every fifth writer is first let through once, so that the writers are seen to go on after
+        // each killed one (a lock left empty holds them up for a moment).
+        if (round % 5 == 4) {
+            QDeadlineTimer patience(30'000);
+            while (quantityIn(orderBytes()) <= last && !patience.hasExpired())
+                QThread::msleep(5);
+        }
         QThread::msleep(QRandomGenerator::global()->bounded(1, 80));
         ::kill(pid_t(child->processId()), SIGKILL);
         ASSERT_TRUE(child->waitForFinished(10'000));
         const QByteArray file = orderBytes();
         ASSERT_TRUE(file.startsWith(head));
-        const qsizetype end = file.indexOf(':', head.size());
-        const qint64 quantity = file.mid(head.size(), end - head.size()).toLongLong();
+        const qint64 quantity = quantityIn(file);
         EXPECT_EQ(file, head + QByteArray::number(quantity) + tail) << "round " << round;
         EXPECT_GE(quantity, last);
+        if (round % 5 == 4) {
+            EXPECT_GT(quantity, last) << "round " << round;
+        }
         last = quantity;
     }
-    // Each killed writer gave up its lock: the writers after it went on.
-    EXPECT_GT(last, 1);
     EXPECT_TRUE(client().addto("Bob", "Widget", "1", "Toys").value().startsWith(u"The basket of"));
     // Nor is any half-written or temporary file left lying about.
     QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);

@@ -2,6 +2,7 @@
 #include "storecomponent/profilewriter.h"
 #include "tempfolder.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -84,4 +85,20 @@ TEST_F(WriterFixture, Folder_IsNotWritten)
         = writer.update(path, [](ProfileDocument& document) { return document.setValue("S", "A", "1"); });
     ASSERT_FALSE(status);
     EXPECT_EQ(status.error().message, "“Toys” is not a file; nothing was written.");
+}
+
+TEST_F(WriterFixture, EmptyLockLeftByAKilledWriter_TakenOverOnceOld)
+{
+    const auto change = [](ProfileDocument& document) { return document.setValue("S", "A", "1"); };
+    const ProfileWriter quick(CodePage(), 300);
+    folder.write("Toys.lock", "");
+    // Just made, it may be a writer's that has yet to write its process into it.
+    EXPECT_FALSE(quick.update(path, change));
+    QFile lock(path + u".lock");
+    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
+    lock.close();
+    EXPECT_TRUE(quick.update(path, change));
+    EXPECT_EQ(folder.read("Toys"), "[S]\r\nA=1\r\n");
+    EXPECT_FALSE(QFile::exists(path + u".lock"));
 }

@@ -2,6 +2,8 @@
 #include "registry/passwordscrambler.h"
 #include "storefixture.h"
 
+#include <QFile>
+
 using namespace kiv;
 
 namespace {
@@ -57,6 +59,14 @@ TEST_F(Store, PlacedOrder_OrderFileHoldsEveryKeyOfTheOrder)
               "zip=90210\r\ncountry=USA\r\nemail=bob@example.com\r\nphone=555-1234\r\n");
     EXPECT_EQ(registryValue("Toys", "Toys1"), "Bob");
     EXPECT_EQ(registryValue("Toys", "Toys2"), "");
+}
+
+TEST_F(Store, MarketInOtherCase_SameOrderFile)
+{
+    ASSERT_TRUE(client().addto("Bob", "Widget", "1", "toys"));
+    EXPECT_EQ(orderValue("Bob", "1"), "Widget:1:9.99");
+    EXPECT_FALSE(QFile::exists(folder.file("toys")));
+    EXPECT_EQ(client().total("Bob", "TOYS").value(), "9.99");
 }
 
 TEST_F(Store, ShopperTexts_StoredAsTyped)
@@ -553,6 +563,7 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal {"ItemNameWithColon", "addto", {"Bob", "Wid:get", "1", "Toys"}, "sells no item"},
         Refusal {"MarketPath", "addto", {"Bob", "Widget", "1", "../Toys"}, "“/”"},
         Refusal {"MarketDotDot", "rembask", {"Bob", ".."}, "cannot name a market"},
+        Refusal {"MarketWithLeadingBlank", "addto", {"Bob", "Widget", "1", " Toys"}, "blank"},
         Refusal {"MarketBackslash", "remove", {"Bob", "Widget", "..\\Toys"}, "“\\”"},
         Refusal {"OtherProfileFile", "rembask", {"boot", "system.ini"}, "There is no market “system.ini”"},
         Refusal {"OtherProfileFileWrite",

@@ -1,0 +1,180 @@
+#include "commands.h"
+#include "platform/profileline.h"
+#include "storeclient/storeclient.h"
+
+#include <QTextStream>
+
+namespace kiv::app {
+
+namespace {
+
+using storeclient::StoreClient;
+
+Result<int> wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const int number = text.toInt(&ok);
+    if (!ok)
+        return fail(QStringLiteral("“%1” is not a whole number.").arg(text));
+    return number;
+}
+
+Result<QString> number(const Result<double>& answer)
+{
+    if (!answer)
+        return std::unexpected(answer.error());
+    return QString::number(*answer, 'g', 15);
+}
+
+// Each operation through its typed call, with its arguments as the command line gives them.
+using Run = Result<QString> (*)(StoreClient&, const QStringList&);
+
+struct Operation
+{
+    const char* name;
+    const char* arguments;
+    Run run;
+};
+
+template<Result<QString> (StoreClient::*call)(const QString&, int&, const QString&)>
+Result<QString> lineCall(StoreClient& store, const QStringList& a)
+{
+    auto n = wholeNumber(a[1]);
+    if (!n)
+        return std::unexpected(n.error());
+    return (store.*call)(a[0], *n, a[2]);
+}
+
+const Operation kOperations[] = {
+    {"itemsale", "N MARKET",
+     [](StoreClient& store, const QStringList& a) -> Result<QString> {
+         auto n = wholeNumber(a[0]);
+         if (!n)
+             return std::unexpected(n.error());
+         if (*n < -32768 || *n > 32767)
+             return fail(QStringLiteral("The item number %1 is beyond 32767.").arg(*n));
+         qint16 item = qint16(*n);
+         return store.itemsale(item, a[1]);
+     }},
+    {"newbasket", "NAME MARKET", [](StoreClient& store, const QStringList& a) { return store.newbasket(a[0], a[1]); }},
+    {"listsale", "X MARKET",
+     [](StoreClient& store, const QStringList& a) -> Result<QString> {
+         auto x = wholeNumber(a[0]);
+         if (!x)
+             return std::unexpected(x.error());
+         return store.listsale(*x, a[1]);
+     }},
+    {"addto", "NAME ITEM QUANTITY MARKET",
+     [](StoreClient& store, const QStringList& a) { return store.addto(a[0], a[1], a[2], a[3]); }},
+    {"listbask", "NAME Y MARKET",
+     [](StoreClient& store, const QStringList& a) -> Result<QString> {
+         auto y = wholeNumber(a[1]);
+         if (!y)
+             return std::unexpected(y.error());
+         return store.listbask(a[0], *y, a[2]);
+     }},
+    {"total", "NAME MARKET", [](StoreClient& store, const QStringList& a) { return store.total(a[0], a[1]); }},
+    {"rembask", "NAME MARKET", [](StoreClient& store, const QStringList& a) { return store.rembask(a[0], a[1]); }},
+    {"remove", "NAME ITEM MARKET",
+     [](StoreClient& store, const QStringList& a) { return store.remove(a[0], a[1], a[2]); }},
+    {"statetaxes", "MARKET", [](StoreClient& store, const QStringList& a) { return store.statetaxes(a[0]); }},
+    {"shipping", "MARKET", [](StoreClient& store, const QStringList& a) { return store.shipping(a[0]); }},
+    {"billing", "NAME PAYTYPE CC PAYMENT EXPIRATION \"\" SHIPPING TAX MARKET",
+     [](StoreClient& store, const QStringList& a) {
+         return store.billing(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+     }},
+    {"ordering", "NAME ADDRESS CITY STATE ZIP COUNTRY PHONE EMAIL MARKET",
+     [](StoreClient& store, const QStringList& a) {
+         return store.ordering(a[0], a[1], a[2], a[3], a[4], a[5], a[6], a[7], a[8]);
+     }},
+    {"TOTALER", "NAME MARKET",
+     [](StoreClient& store, const QStringList& a) { return number(store.TOTALER(a[0], a[1])); }},
+    {"listtax", "NAME MARKET",
+     [](StoreClient& store, const QStringList& a) { return number(store.listtax(a[0], a[1])); }},
+    {"ListItem", "NAME N MARKET", &lineCall<&StoreClient::ListItem>},
+    {"listquan", "NAME N MARKET", &lineCall<&StoreClient::listquan>},
+    {"listpric", "NAME N MARKET", &lineCall<&StoreClient::listpric>},
+    {"listtot", "NAME N MARKET", &lineCall<&StoreClient::listtot>},
+};
+
+qsizetype countOf(const char* arguments)
+{
+    return QString::fromLatin1(arguments).split(u' ', Qt::SkipEmptyParts).size();
+}
+
+QString operationList()
+{
+    QString text = QStringLiteral("Operations:\n");
+    for (const Operation& operation : kOperations)
+        text += QStringLiteral("  storevane call %1 %2\n")
+                    .arg(QString::fromLatin1(operation.name), QString::fromLatin1(operation.arguments));
+    return text + QStringLiteral("  storevane admin [--name N] [--password-file F] COMMAND\n");
+}
+
+// The answer on standard output; a failure, the component missing among them, on standard error.
+int print(const Result<QString>& answer, CliIo& io)
+{
+    if (!answer) {
+        io.err << answer.error().message << '\n';
+        return 1;
+    }
+    io.out << *answer << '\n';
+    return 0;
+}
+
+constexpr auto kAdminUsage = "storevane admin [--name N] [--password-file F] COMMAND";
+
+} // namespace
+
+int runCall(const QStringList& arguments, platform::Services& services, CliIo& io)
+{
+    if (arguments.isEmpty()) {
+        io.err << "Usage: storevane call OPERATION [ARG…]\n" << operationList();
+        return 2;
+    }
+    const QString& name = arguments.front();
+    if (platform::sameProfileName(name, u"admin")) {
+        // Its password would stand on the command line, for anyone to see in the process list.
+        io.err << "An admin command goes through storevane admin, which never takes the password on the "
+                  "command line.\nUsage: "
+               << kAdminUsage << '\n';
+        return 2;
+    }
+    for (const Operation& operation : kOperations) {
+        if (!platform::sameProfileName(QString::fromLatin1(operation.name), name))
+            continue;
+        const QStringList values = arguments.mid(1);
+        if (values.size() != countOf(operation.arguments)) {
+            io.err << "The operation " << operation.name << " takes " << countOf(operation.arguments)
+                   << " arguments.\nUsage: storevane call " << operation.name << ' ' << operation.arguments << '\n';
+            return 2;
+        }
+        auto store = StoreClient::create(services.objects());
+        if (!store)
+            return print(std::unexpected(store.error()), io);
+        return print(operation.run(*store, values), io);
+    }
+    io.err << "The store component has no operation “" << name << "”.\n" << operationList();
+    return 2;
+}
+
+int runAdmin(const QStringList& arguments, platform::Services& services, CliIo& io)
+{
+    const auto parsed = CliArguments::parse(arguments, {QStringLiteral("--name"), QStringLiteral("--password-file")});
+    if (!parsed || parsed->positional().size() != 1) {
+        io.err << (parsed ? QStringLiteral("One admin command is needed.") : parsed.error().message)
+               << "\nUsage: " << kAdminUsage << '\n';
+        return 2;
+    }
+    auto store = StoreClient::create(services.objects());
+    if (!store)
+        return print(std::unexpected(store.error()), io);
+    const auto password = adminPassword(*parsed, io);
+    if (!password) {
+        io.err << password.error().message << '\n';
+        return 2;
+    }
+    return print(store->admin(parsed->value(QStringLiteral("--name")), *password, parsed->positional().front()), io);
+}
+
+} // namespace kiv::app
