@@ -12,29 +12,6 @@ constexpr auto kGenerateUsage
     = "storevane generate --market M --folder F [--default-page index.htm] [--background URL] [--logo URL]";
 constexpr auto kPageUsage = "storevane page add|remove --market M --folder F --file NAME --return URL";
 
-// The options of a command with the needed ones all given (an empty value counts, as an empty box
-// does in the window) and exactly `words` arguments besides them.
-Result<CliArguments> optionsOf(const QStringList& arguments, const QStringList& needed, const QStringList& optional,
-                               qsizetype words)
-{
-    const QSet<QString> known(needed.begin(), needed.end());
-    auto parsed = CliArguments::parse(arguments, known + QSet<QString>(optional.begin(), optional.end()));
-    if (!parsed)
-        return parsed;
-    const auto missing = std::ranges::find_if(needed, [&](const QString& option) { return !parsed->has(option); });
-    if (missing != needed.end())
-        return fail(QStringLiteral("The option %1 is needed.").arg(*missing));
-    if (parsed->positional().size() != words)
-        return fail(QStringLiteral("The command takes %1 word(s) besides its options.").arg(words));
-    return parsed;
-}
-
-int usageError(const Error& error, const char* usage, CliIo& io)
-{
-    io.err << error.message << "\nUsage: " << usage << '\n';
-    return 2;
-}
-
 // The paths written, one a line; what the window would show in its message box goes to standard
 // error and makes the exit code non-zero.
 int told(const sitegen::GenerationReport& report, CliIo& io)
@@ -53,9 +30,9 @@ int told(const sitegen::GenerationReport& report, CliIo& io)
 
 int runGenerate(const QStringList& arguments, platform::Services& services, CliIo& io)
 {
-    const auto parsed
-        = optionsOf(arguments, {QStringLiteral("--market"), QStringLiteral("--folder")},
-                    {QStringLiteral("--default-page"), QStringLiteral("--background"), QStringLiteral("--logo")}, 0);
+    const auto parsed = CliArguments::parse(
+        arguments, {QStringLiteral("--market"), QStringLiteral("--folder")},
+        {QStringLiteral("--default-page"), QStringLiteral("--background"), QStringLiteral("--logo")}, 0);
     if (!parsed)
         return usageError(parsed.error(), kGenerateUsage, io);
     const sitegen::StorefrontRequest request {
@@ -70,7 +47,7 @@ int runGenerate(const QStringList& arguments, platform::Services& services, CliI
 
 int runPage(const QStringList& arguments, platform::Services& services, CliIo& io)
 {
-    const auto parsed = optionsOf(
+    const auto parsed = CliArguments::parse(
         arguments,
         {QStringLiteral("--market"), QStringLiteral("--folder"), QStringLiteral("--file"), QStringLiteral("--return")},
         {}, 1);

@@ -1,3 +1,4 @@
+#include "admin/adminchannel.h"
 #include "commands.h"
 #include "platform/profileline.h"
 #include "storeclient/storeclient.h"
@@ -166,15 +167,15 @@ int runAdmin(const QStringList& arguments, platform::Services& services, CliIo& 
                << "\nUsage: " << kAdminUsage << '\n';
         return 2;
     }
-    auto store = StoreClient::create(services.objects());
-    if (!store)
-        return print(std::unexpected(store.error()), io);
     const auto password = adminPassword(*parsed, io);
     if (!password) {
         io.err << password.error().message << '\n';
         return 2;
     }
-    return print(store->admin(parsed->value(QStringLiteral("--name")), *password, parsed->positional().front()), io);
+    // The same step as the window's buttons, so both show the same answers.
+    return print(admin::sendAdminCommand(services.objects(), {parsed->value(QStringLiteral("--name")), *password},
+                                         parsed->positional().front()),
+                 io);
 }
 
 } // namespace kiv::app

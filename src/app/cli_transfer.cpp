@@ -8,31 +8,6 @@ namespace kiv::app {
 
 namespace {
 
-// The options a command needs, every one present (an empty value is allowed: it is the window's
-// empty box); nothing positional.
-Result<CliArguments> parseRequired(const QStringList& arguments, const QStringList& required,
-                                   const QSet<QString>& optional = {})
-{
-    QSet<QString> known(required.begin(), required.end());
-    known.unite(optional);
-    auto parsed = CliArguments::parse(arguments, known);
-    if (!parsed)
-        return parsed;
-    if (!parsed->positional().isEmpty())
-        return fail(QStringLiteral("Unexpected argument “%1”.").arg(parsed->positional().front()));
-    for (const QString& option : required) {
-        if (!parsed->has(option))
-            return fail(QStringLiteral("The option %1 is needed.").arg(option));
-    }
-    return parsed;
-}
-
-int usageError(const Error& error, const char* usage, CliIo& io)
-{
-    io.err << error.message << "\nUsage: " << usage << '\n';
-    return 2;
-}
-
 // One line per step, what the window passes over silently included; what the window would show in a
 // message box goes to standard error and makes the exit code non-zero.
 int report(const transfer::Report& done, CliIo& io)
@@ -52,7 +27,7 @@ constexpr auto kExportUsage = "storevane export --to FOLDER --market M --name N 
 
 int runImport(const QStringList& arguments, platform::Services& services, CliIo& io)
 {
-    const auto parsed = parseRequired(arguments, {QStringLiteral("--from"), QStringLiteral("--market")});
+    const auto parsed = CliArguments::parse(arguments, {QStringLiteral("--from"), QStringLiteral("--market")}, {}, 0);
     if (!parsed)
         return usageError(parsed.error(), kImportUsage, io);
     const transfer::ImportRequest request {parsed->value(QStringLiteral("--from")),
@@ -62,7 +37,7 @@ int runImport(const QStringList& arguments, platform::Services& services, CliIo&
 
 int runBackup(const QStringList& arguments, platform::Services& services, CliIo& io)
 {
-    const auto parsed = parseRequired(arguments, {QStringLiteral("--market")});
+    const auto parsed = CliArguments::parse(arguments, {QStringLiteral("--market")}, {}, 0);
     if (!parsed)
         return usageError(parsed.error(), kBackupUsage, io);
     return report(transfer::backupDataFiles(parsed->value(QStringLiteral("--market")), services), io);
@@ -71,8 +46,8 @@ int runBackup(const QStringList& arguments, platform::Services& services, CliIo&
 int runExport(const QStringList& arguments, platform::Services& services, CliIo& io)
 {
     const auto parsed
-        = parseRequired(arguments, {QStringLiteral("--to"), QStringLiteral("--market"), QStringLiteral("--name")},
-                        {QStringLiteral("--password-file")});
+        = CliArguments::parse(arguments, {QStringLiteral("--to"), QStringLiteral("--market"), QStringLiteral("--name")},
+                              {QStringLiteral("--password-file")}, 0);
     if (!parsed)
         return usageError(parsed.error(), kExportUsage, io);
     const auto password = adminPassword(*parsed, io);

@@ -1,6 +1,7 @@
 #include "cliarguments.h"
 
 #include <QFile>
+#include <QTextStream>
 
 namespace kiv::app {
 
@@ -30,6 +31,30 @@ Result<CliArguments> CliArguments::parse(const QStringList& arguments, const QSe
         }
     }
     return parsed;
+}
+
+Result<CliArguments> CliArguments::parse(const QStringList& arguments, const QStringList& needed,
+                                         const QStringList& optional, qsizetype words)
+{
+    auto parsed = parse(arguments,
+                        QSet<QString>(needed.begin(), needed.end()) + QSet<QString>(optional.begin(), optional.end()));
+    if (!parsed)
+        return parsed;
+    for (const QString& option : needed) {
+        if (!parsed->has(option))
+            return fail(QStringLiteral("The option %1 is needed.").arg(option));
+    }
+    if (parsed->positional().size() > words)
+        return fail(QStringLiteral("Unexpected argument “%1”.").arg(parsed->positional().at(words)));
+    if (parsed->positional().size() < words)
+        return fail(QStringLiteral("The command takes %1 word(s) besides its options.").arg(words));
+    return parsed;
+}
+
+int usageError(const Error& error, const char* usage, CliIo& io)
+{
+    io.err << error.message << "\nUsage: " << usage << '\n';
+    return 2;
 }
 
 Result<QString> adminPassword(const CliArguments& arguments, CliIo& io)

@@ -26,6 +26,10 @@ class CliArguments final
 {
 public:
     static Result<CliArguments> parse(const QStringList& arguments, const QSet<QString>& valueOptions);
+    // The options of a command: every needed one given (an empty value counts, as an empty box does
+    // in the window), the optional ones allowed, and exactly `words` arguments besides them.
+    static Result<CliArguments> parse(const QStringList& arguments, const QStringList& needed,
+                                      const QStringList& optional, qsizetype words);
 
     bool has(const QString& option) const { return m_values.contains(option); }
     QString value(const QString& option, const QString& fallback = {}) const
@@ -38,6 +42,9 @@ private:
     QHash<QString, QString> m_values;
     QStringList m_positional;
 };
+
+// Prints why the arguments were refused and the command's usage; returns the exit code 2.
+int usageError(const Error& error, const char* usage, CliIo& io);
 
 // The administrator password for a command: from the file named by --password-file, else
 // $KIV_ADMIN_PASSWORD, else asked without echo. It is never taken from the command line itself.

@@ -117,6 +117,7 @@ TEST_F(StoreMissing, Call_SaysTheComponentIsNotInstalled)
 {
     EXPECT_EQ(run({"call", "itemsale", "1", "M"}), 1);
     EXPECT_EQ(err, "The store component is not installed on this computer.\n");
+    secret = QStringLiteral("pw");
     EXPECT_EQ(run({"admin", "newmarket:M:"}), 1);
     EXPECT_EQ(err, "The store component is not installed on this computer.\n");
 }
