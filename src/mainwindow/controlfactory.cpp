@@ -17,16 +17,16 @@ namespace kiv::ui {
 
 namespace {
 
-QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
+QWidget* makeControl(const ControlSpec& row, QWidget* parent)
 {
-    const QString caption = QString::fromUtf8(spec.caption ? spec.caption : "");
-    switch (spec.kind) {
+    const QString caption = QString::fromUtf8(row.caption ? row.caption : "");
+    switch (row.kind) {
     case ControlKind::Label:
     case ControlKind::CenteredLabel: {
         auto* label = new QLabel(caption, parent);
-        if (spec.kind == ControlKind::CenteredLabel)
+        if (row.kind == ControlKind::CenteredLabel)
             label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        label->setWordWrap(spec.width > 0 && spec.height > 0);
+        label->setWordWrap(row.width > 0 && row.height > 0);
         return label;
     }
     case ControlKind::TextBox:
@@ -66,20 +66,20 @@ QWidget* makeControl(const ControlSpec& spec, QWidget* parent)
 
 } // namespace
 
-void buildControls(QWidget* page, std::span<const ControlSpec> specs)
+void buildControls(QWidget* page, std::span<const ControlSpec> rows)
 {
-    for (const ControlSpec& spec : specs) {
-        QWidget* parent = spec.parent ? control<QWidget>(page, spec.parent) : page;
-        QWidget* widget = makeControl(spec, parent);
-        if (spec.name)
-            widget->setObjectName(QString::fromLatin1(spec.name));
-        if (spec.toolTip)
-            widget->setToolTip(QString::fromUtf8(spec.toolTip));
-        if (spec.width > 0 && spec.height > 0) {
-            widget->setGeometry(twipsRect(page, spec.left, spec.top, spec.width, spec.height));
+    for (const ControlSpec& row : rows) {
+        QWidget* parent = row.parent ? control<QWidget>(page, row.parent) : page;
+        QWidget* widget = makeControl(row, parent);
+        if (row.name)
+            widget->setObjectName(QString::fromLatin1(row.name));
+        if (row.toolTip)
+            widget->setToolTip(QString::fromUtf8(row.toolTip));
+        if (row.width > 0 && row.height > 0) {
+            widget->setGeometry(twipsRect(page, row.left, row.top, row.width, row.height));
         } else {
             widget->adjustSize();
-            widget->move(twipsRect(page, spec.left, spec.top, 0, 0).topLeft());
+            widget->move(twipsRect(page, row.left, row.top, 0, 0).topLeft());
         }
     }
 }

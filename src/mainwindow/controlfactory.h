@@ -34,7 +34,7 @@ struct ControlSpec
 };
 
 // Builds every control of a table onto page, in table order.
-void buildControls(QWidget* page, std::span<const ControlSpec> specs);
+void buildControls(QWidget* page, std::span<const ControlSpec> rows);
 
 // The control of that objectName on page; a missing one is a programming error.
 template<typename T> T* control(const QWidget* page, const char* name)
