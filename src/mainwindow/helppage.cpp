@@ -30,6 +30,7 @@ HelpPage::HelpPage(QWidget* frame)
     if (file.open(QIODevice::ReadOnly)) {
         // help.rtf is ours and written in Windows-1252, whatever the ANSI code page setting says.
         platform::readRichText(file.readAll(), *view->document(), platform::CodePage());
+        view->moveCursor(QTextCursor::Start);
     } else {
         view->setPlainText(QStringLiteral("The help document help.rtf was not found beside the program."));
     }

@@ -50,6 +50,7 @@ const char* const kMarketSelectors[] = {"Market", "Combo2", "Combo3", "Combo4", 
 constexpr int kWidthTwips = 7095;
 constexpr int kHeightTwips = 7080;
 constexpr int kStripHeightTwips = 7095;
+constexpr qreal kFontPoints = 8;
 
 } // namespace
 
@@ -63,6 +64,10 @@ MainWindow::MainWindow(platform::Services& services, Dialogs& dialogs, QWidget* 
     setWindowTitle(kDialogTitle);
     setWindowIcon(QIcon(QStringLiteral(":/kiv-storevane/storevane.png")));
     setFixedSize(twipsSize(this, kWidthTwips, kHeightTwips));
+    // The pages are laid out in twips for an 8-point dialog font; a larger one would overrun labels.
+    QFont small = font();
+    small.setPointSizeF(kFontPoints);
+    setFont(small);
 
     m_tabStrip = new QWidget(this);
     m_tabStrip->setObjectName(QStringLiteral("TabStrip1"));

@@ -136,6 +136,9 @@ public:
                     m_cursor.insertBlock(blockFormat(state));
                     firstBlock = false;
                 }
+            } else if (const QChar symbol = namedSymbol(word); !symbol.isNull()) {
+                if (!state.skip)
+                    emitText(QString(symbol), state);
             } else if (word == "tab") {
                 if (!state.skip)
                     emitText(QStringLiteral("\t"), state);
@@ -179,6 +182,20 @@ public:
     }
 
 private:
+    // The control words that stand for one character.
+    static QChar namedSymbol(const QByteArray& word)
+    {
+        static const std::pair<const char*, char16_t> kSymbols[] = {
+            {"endash", u'\u2013'}, {"emdash", u'\u2014'},    {"bullet", u'\u2022'},    {"lquote", u'\u2018'},
+            {"rquote", u'\u2019'}, {"ldblquote", u'\u201C'}, {"rdblquote", u'\u201D'},
+        };
+        for (const auto& [name, character] : kSymbols) {
+            if (word == name)
+                return QChar(character);
+        }
+        return {};
+    }
+
     static QTextBlockFormat blockFormat(const State& state)
     {
         QTextBlockFormat format;

@@ -39,6 +39,13 @@ TEST(RichTextReader, BoldItalicUnderlineAndSizesFollowGroups)
     EXPECT_FALSE(formatAt(document, 6).fontUnderline());
 }
 
+TEST(RichTextReader, NamedSymbols)
+{
+    QTextDocument document;
+    readRichText("{\\rtf1 a\\endash b\\emdash c\\bullet d\\ldblquote e\\rdblquote}", document, CodePage());
+    EXPECT_EQ(document.toPlainText(), QString::fromUtf8("a\u2013b\u2014c\u2022d\u201ce\u201d"));
+}
+
 TEST(RichTextReader, TruncatedOrUnbalancedInput_EndsWithoutHarm)
 {
     for (const char* broken : {"{\\rtf1 {\\b open", "}}} text", "\\", "{\\'4", "{\\u", "{\\fs-5 x}"}) {
