@@ -4,6 +4,7 @@
 #include "platform/profileline.h"
 #include "registry/colonprefix.h"
 #include "registry/numberedlist.h"
+#include "registry/orderfilelayout.h"
 #include "registry/registrylayout.h"
 #include "storeclient/storeclient.h"
 #include "storenames.h"
@@ -204,7 +205,7 @@ Result<StoreComponent::Order> StoreComponent::order(const platform::Arguments& a
         Order order;
         order.lines = Baskets::lines(**orders, *basket);
         order.subtotal = Baskets::subtotal(order.lines);
-        order.taxRate = parseAmount((*orders)->value(*basket, u"tax")).value_or(0.0);
+        order.taxRate = parseAmount((*orders)->value(*basket, registry::orderlayout::kTaxKey)).value_or(0.0);
         m_order = OrderCache {std::move(*orders), std::move(*basket), std::move(*marketName), std::move(order)};
     }
     return m_order.order;
