@@ -1,10 +1,12 @@
 #include "orderrecord.h"
 
-#include "orderlayout.h"
 #include "registry/names.h"
 #include "registry/numberedlist.h"
+#include "registry/orderfilelayout.h"
 
 namespace kiv::orders {
+
+namespace orderlayout = registry::orderlayout;
 
 namespace {
 
@@ -16,12 +18,12 @@ struct BoxKey
 
 // In the order the page has always read them.
 const BoxKey kBoxKeys[] = {
-    {layout::kAddressKey, &OrderBoxes::address},    {layout::kTownKey, &OrderBoxes::town},
-    {layout::kStateKey, &OrderBoxes::state},        {layout::kZipKey, &OrderBoxes::zip},
-    {layout::kCountryKey, &OrderBoxes::country},    {layout::kEmailKey, &OrderBoxes::email},
-    {layout::kPhoneKey, &OrderBoxes::phone},        {layout::kCardNumberKey, &OrderBoxes::ccnumber},
-    {layout::kExpiresKey, &OrderBoxes::expiration}, {layout::kPayTypeKey, &OrderBoxes::paymentType},
-    {layout::kShippingKey, &OrderBoxes::shipping},  {layout::kShipTypeKey, &OrderBoxes::shipType},
+    {orderlayout::kAddressKey, &OrderBoxes::address},    {orderlayout::kTownKey, &OrderBoxes::town},
+    {orderlayout::kStateKey, &OrderBoxes::state},        {orderlayout::kZipKey, &OrderBoxes::zip},
+    {orderlayout::kCountryKey, &OrderBoxes::country},    {orderlayout::kEmailKey, &OrderBoxes::email},
+    {orderlayout::kPhoneKey, &OrderBoxes::phone},        {orderlayout::kCardNumberKey, &OrderBoxes::ccnumber},
+    {orderlayout::kExpiresKey, &OrderBoxes::expiration}, {orderlayout::kPayTypeKey, &OrderBoxes::paymentType},
+    {orderlayout::kShippingKey, &OrderBoxes::shipping},  {orderlayout::kShipTypeKey, &OrderBoxes::shipType},
 };
 
 } // namespace
@@ -38,7 +40,7 @@ OrderRecord readOrderRecord(const platform::ProfileReader& reader, const QString
     OrderRecord record;
     for (const BoxKey& entry : kBoxKeys)
         record.boxes.*entry.box = section->value(entry.key);
-    record.tax = section->value(layout::kTaxKey);
+    record.tax = section->value(orderlayout::kTaxKey);
     record.itemLines = registry::readNumberedList(*file, basket);
     return record;
 }

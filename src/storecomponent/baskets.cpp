@@ -3,6 +3,7 @@
 #include "platform/profileline.h"
 #include "registry/colonprefix.h"
 #include "registry/numberedlist.h"
+#include "registry/orderfilelayout.h"
 #include "registry/registrylayout.h"
 #include "storenames.h"
 
@@ -11,6 +12,7 @@
 namespace kiv::store {
 
 namespace layout = registry::layout;
+namespace orderlayout = registry::orderlayout;
 
 namespace {
 
@@ -191,26 +193,26 @@ QString Baskets::recordPayment(const QString& name, const Payment& payment, cons
     if (!tax)
         return QStringLiteral("%1 has no tax “%2”; the payment was not recorded.").arg(market, payment.tax);
     return record(name, market,
-                  {{QStringLiteral("paytype"), payment.paytype},
-                   {QStringLiteral("ccnumber"), payment.ccnumber},
-                   {QStringLiteral("expires"), payment.expires},
-                   {QStringLiteral("payment"), payment.payment},
-                   {QStringLiteral("shiptype"), shipping->name},
-                   {QStringLiteral("shipping"), shipping->amount.isEmpty() ? QStringLiteral("0") : shipping->amount},
-                   {QStringLiteral("tax"), tax->amount.isEmpty() ? QStringLiteral("0") : tax->amount}},
+                  {{orderlayout::kPayTypeKey, payment.paytype},
+                   {orderlayout::kCardNumberKey, payment.ccnumber},
+                   {orderlayout::kExpiresKey, payment.expires},
+                   {orderlayout::kPaymentKey, payment.payment},
+                   {orderlayout::kShipTypeKey, shipping->name},
+                   {orderlayout::kShippingKey, shipping->amount.isEmpty() ? QStringLiteral("0") : shipping->amount},
+                   {orderlayout::kTaxKey, tax->amount.isEmpty() ? QStringLiteral("0") : tax->amount}},
                   QStringLiteral("The payment of %1 in %2 was recorded.").arg(name, market));
 }
 
 QString Baskets::recordAddress(const QString& name, const Address& address, const QString& market) const
 {
     return record(name, market,
-                  {{QStringLiteral("address"), address.address},
-                   {QStringLiteral("town"), address.town},
-                   {QStringLiteral("state"), address.state},
-                   {QStringLiteral("zip"), address.zip},
-                   {QStringLiteral("country"), address.country},
-                   {QStringLiteral("email"), address.email},
-                   {QStringLiteral("phone"), address.phone}},
+                  {{orderlayout::kAddressKey, address.address},
+                   {orderlayout::kTownKey, address.town},
+                   {orderlayout::kStateKey, address.state},
+                   {orderlayout::kZipKey, address.zip},
+                   {orderlayout::kCountryKey, address.country},
+                   {orderlayout::kEmailKey, address.email},
+                   {orderlayout::kPhoneKey, address.phone}},
                   QStringLiteral("The order of %1 in %2 was recorded.").arg(name, market));
 }
 

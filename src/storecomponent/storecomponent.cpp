@@ -4,6 +4,7 @@
 #include "platform/profileline.h"
 #include "registry/colonprefix.h"
 #include "registry/numberedlist.h"
+#include "registry/orderfilelayout.h"
 #include "registry/registrylayout.h"
 #include "storeclient/storeclient.h"
 #include "storenames.h"
@@ -189,21 +190,25 @@ Result<QVariant> StoreComponent::ordering(platform::Arguments& arguments)
 }
 
 Result<StoreComponent::Order> StoreComponent::order(const platform::Arguments& arguments, qsizetype name,
-                                                    qsizetype market) const
+                                                    qsizetype market)
 {
-    const auto basket = arguments.text(name);
+    auto basket = arguments.text(name);
     if (!basket)
         return std::unexpected(basket.error());
-    const auto marketName = arguments.text(market);
+    auto marketName = arguments.text(market);
     if (!marketName)
         return std::unexpected(marketName.error());
     auto orders = m_baskets.orderFile(*marketName);
     if (!orders)
         return std::unexpected(orders.error());
-    Order order;
-    order.lines = Baskets::lines(**orders, *basket);
-    order.taxRate = parseAmount((*orders)->value(*basket, u"tax")).value_or(0.0);
-    return order;
+    if (*orders != m_order.file || *basket != m_order.basket || *marketName != m_order.market) {
+        Order order;
+        order.lines = Baskets::lines(**orders, *basket);
+        order.subtotal = Baskets::subtotal(order.lines);
+        order.taxRate = parseAmount((*orders)->value(*basket, registry::orderlayout::kTaxKey)).value_or(0.0);
+        m_order = OrderCache {std::move(*orders), std::move(*basket), std::move(*marketName), std::move(order)};
+    }
+    return m_order.order;
 }
 
 Result<QVariant> StoreComponent::listbask(platform::Arguments& arguments)
@@ -224,7 +229,7 @@ Result<QVariant> StoreComponent::total(platform::Arguments& arguments)
     const auto basket = order(arguments, 0, 1);
     if (!basket)
         return std::unexpected(basket.error());
-    return QVariant(formatMoney(Baskets::subtotal(basket->lines)));
+    return QVariant(formatMoney(basket->subtotal));
 }
 
 Result<QVariant> StoreComponent::totaler(platform::Arguments& arguments)
@@ -232,7 +237,7 @@ Result<QVariant> StoreComponent::totaler(platform::Arguments& arguments)
     const auto basket = order(arguments, 0, 1);
     if (!basket)
         return std::unexpected(basket.error());
-    return QVariant(Baskets::subtotal(basket->lines));
+    return QVariant(basket->subtotal);
 }
 
 Result<QVariant> StoreComponent::listtax(platform::Arguments& arguments)
@@ -241,7 +246,7 @@ Result<QVariant> StoreComponent::listtax(platform::Arguments& arguments)
     if (!basket)
         return std::unexpected(basket.error());
     // The order's tax rate multiplies the subtotal to give the tax.
-    return QVariant(roundedToCents(Baskets::subtotal(basket->lines) * (1.0 + basket->taxRate)));
+    return QVariant(roundedToCents(basket->subtotal * (1.0 + basket->taxRate)));
 }
 
 Result<QVariant> StoreComponent::basketLine(platform::Arguments& arguments, QString (*answer)(const BasketLine&))

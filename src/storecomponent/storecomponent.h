@@ -62,14 +62,15 @@ private:
     Result<QVariant> rates(platform::Arguments& arguments, const QString& prefix, QStringView field);
     // Line n of a basket, the answer made of it by answer; the empty text when there is no line n.
     Result<QVariant> basketLine(platform::Arguments& arguments, QString (*answer)(const BasketLine&));
-    // The basket's lines and the order's tax rate, read from one version of the order file; the
-    // basket name and the market are the arguments at those positions.
+    // The basket's lines, their subtotal and the order's tax rate, read from one version of the
+    // order file; the basket name and the market are the arguments at those positions.
     struct Order
     {
         QList<BasketLine> lines;
+        double subtotal = 0;
         double taxRate = 0;
     };
-    Result<Order> order(const platform::Arguments& arguments, qsizetype name, qsizetype market) const;
+    Result<Order> order(const platform::Arguments& arguments, qsizetype name, qsizetype market);
     // An operation that changes something: its arguments as texts, a line break or NUL in one
     // answered as a refusal, else the answer of run.
     Result<QVariant> act(platform::Arguments& arguments, std::initializer_list<QStringView> what,
@@ -86,10 +87,22 @@ private:
         bool ended = false;
     };
 
+    // The order read last, kept while its version of the order file is the current one, so that
+    // reading an order line by line parses it once and still sees every change of the file.
+    struct OrderCache
+    {
+        // Held, so that no later version of the file can be given the address of this one.
+        platform::ProfileReader::Snapshot file;
+        QString basket;
+        QString market;
+        Order order;
+    };
+
     StoreFiles m_files;
     Administration m_administration;
     Baskets m_baskets;
     ItemCursor m_items;
+    OrderCache m_order;
 };
 
 // Registers the store component under its ProgID: each create() makes a fresh instance.

@@ -267,6 +267,21 @@ TEST_F(Store, ItemSaleOnOneInstance_SeesAChangedFile)
     EXPECT_EQ(store.itemsale(n, "Toys").value(), "NONE");
 }
 
+TEST_F(Store, OrderOnOneInstance_SeesAChangedFile)
+{
+    placeOrder();
+    auto store = client();
+    int line = 1;
+    ASSERT_EQ(store.listquan("Bob", line, "Toys").value(), "3");
+    ASSERT_DOUBLE_EQ(store.TOTALER("Bob", "Toys").value(), 37.47);
+    ASSERT_TRUE(client().addto("Bob", "Widget", "2", "Toys"));
+    EXPECT_EQ(store.listquan("Bob", line, "Toys").value(), "5");
+    EXPECT_EQ(store.listtot("Bob", line, "Toys").value(), "49.95");
+    EXPECT_DOUBLE_EQ(store.TOTALER("Bob", "Toys").value(), 57.45);
+    EXPECT_DOUBLE_EQ(store.listtax("Bob", "Toys").value(), 61.62);
+    EXPECT_EQ(store.ListItem("Ann", line, "Toys").value(), "");
+}
+
 TEST_F(Store, ItemAfterAGap_NeverSeen)
 {
     folder.write("kivadmin.ini", "[markets]\r\n1=M\r\n[M]\r\n1=A:1:a::\r\n2=B:1:b::\r\n4=D:1:d::\r\n");

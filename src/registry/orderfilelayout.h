@@ -2,9 +2,10 @@
 
 #include <QString>
 
-// The keys of an order file as the order viewer reads them: one section per basket name in the
-// file named as the market, in the Windows directory.
-namespace kiv::orders::layout {
+// The keys of a market's order file, shared by the store component that writes it and the order
+// viewer that reads it: one section per basket name in the file named as the market, in the Windows
+// directory.
+namespace kiv::registry::orderlayout {
 
 inline const QString kAddressKey = QStringLiteral("address");
 inline const QString kTownKey = QStringLiteral("town");
@@ -16,9 +17,10 @@ inline const QString kPhoneKey = QStringLiteral("phone");
 inline const QString kCardNumberKey = QStringLiteral("ccnumber");
 inline const QString kExpiresKey = QStringLiteral("expires");
 inline const QString kPayTypeKey = QStringLiteral("paytype");
+inline const QString kPaymentKey = QStringLiteral("payment");
 inline const QString kShippingKey = QStringLiteral("shipping"); // the cost, a number
 inline const QString kShipTypeKey = QStringLiteral("shiptype");
 inline const QString kTaxKey = QStringLiteral("tax"); // the rate by which the subtotal is multiplied
 // Item lines are the keys "1", "2", … up to the first empty value.
 
-} // namespace kiv::orders::layout
+} // namespace kiv::registry::orderlayout
