@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -41,6 +42,12 @@ TEST_F(MarketWizard, PageShowsItsControlsWithTheirTexts)
     EXPECT_EQ(find<QPushButton>("Command21")->text(), QStringLiteral("MAKE THE FRAME BASED MARKET"));
     EXPECT_EQ(find<QPushButton>("Command23")->text(), QStringLiteral("MAKE A NON FRAMES BASED MARKET"));
     EXPECT_FALSE(find<QPushButton>("Command23")->isEnabled());
+    QStringList labels;
+    for (const QLabel* label : window->page(7)->findChildren<QLabel*>())
+        labels << label->text();
+    EXPECT_EQ(labels,
+              (QStringList {"Select Market:", "Destination Path", "Default Page", "Url to Background Picture",
+                            "Url to Company Logo"}));
 }
 
 TEST_F(MarketWizard, FilledAndPressed_WritesTheThirteenFilesWithoutAMessage)

@@ -1,9 +1,11 @@
 #include "../sitegen/fakeitemstore.h"
 #include "mainwindow/folderlist.h"
+#include "mainwindow/twips.h"
 #include "windowfixture.h"
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -17,6 +19,7 @@ struct Wizard
     const char* fileName;
     const char* returnPage;
     const char* folder;
+    const char* drive;
     const char* button;
     const char* itemLine; // a line the page holds for the item "Widget" of the market "Toys"
 
@@ -24,9 +27,9 @@ struct Wizard
 };
 
 const Wizard kWizards[] = {
-    {"AddItem", 2, "Combo2", "Text9", "Text11", "Dir1", "Command2",
+    {"AddItem", 2, "Combo2", "Text9", "Text11", "Dir1", "Drive1", "Command2",
      "Call d.addto(name, \"Widget\", Widgetquan, \"Toys\")\r\n"},
-    {"RemoveItem", 3, "Combo3", "Text10", "Text12", "Dir2", "Command3",
+    {"RemoveItem", 3, "Combo3", "Text10", "Text12", "Dir2", "Drive2", "Command3",
      "Call d.remove(name, \"Widget\", \"Toys\")\r\n"},
 };
 
@@ -88,6 +91,38 @@ TEST_P(PageWizard, ItemNameThePagesCannotUse_PageWrittenAndNamedInTheMessage)
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains(QStringLiteral("big box")));
     EXPECT_TRUE(site.read(QStringLiteral("mine.asp")).endsWith("response.redirect \"\"\r\n%>\r\n"));
+}
+
+TEST_P(PageWizard, EveryControlStandsAtItsPlace)
+{
+    const Wizard& wizard = GetParam();
+    open();
+    struct Placed
+    {
+        const char* name;
+        int left, top, width, height;
+    };
+    const Placed placed[] = {
+        {wizard.market, 1800, 240, 3735, 315},      {wizard.fileName, 3000, 720, 2535, 285},
+        {wizard.returnPage, 3000, 1080, 2535, 285}, {wizard.drive, 1800, 1680, 1335, 315},
+        {wizard.folder, 1800, 2160, 3735, 4140},    {wizard.button, 3240, 1680, 2295, 375},
+    };
+    const QWidget* page = window->page(wizard.page);
+    for (const Placed& control : placed) {
+        const auto* widget = find<QWidget>(control.name);
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->parentWidget(), page) << control.name;
+        EXPECT_EQ(widget->geometry(),
+                  kiv::ui::twipsRect(page, control.left, control.top, control.width, control.height))
+            << control.name;
+    }
+    QStringList labels;
+    for (const QLabel* label : page->findChildren<QLabel*>()) {
+        labels << label->text();
+        const int top = label->text() == u"Page to make:" ? 720 : 1080;
+        EXPECT_EQ(label->pos(), kiv::ui::twipsRect(page, 1800, top, 0, 0).topLeft()) << label->text().toStdString();
+    }
+    EXPECT_EQ(labels, (QStringList {"Page to make:", "Return page:"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Wizards, PageWizard, ::testing::ValuesIn(kWizards),
