@@ -53,6 +53,11 @@ QString itemNameProblem(QStringView name)
         return QStringLiteral("The item name “%1” is a word of the page script language.").arg(name);
     if (lower == u"name" || lower == u"d")
         return QStringLiteral("The item name “%1” is taken by the pages themselves.").arg(name);
+    // The server's own objects: a page that assigned to one of them could not redirect or read its form.
+    static const QSet<QString> serverObjects
+        = {"request", "response", "server", "session", "application", "objectcontext"};
+    if (serverObjects.contains(lower))
+        return QStringLiteral("The item name “%1” is taken by the web server's pages.").arg(name);
     return {};
 }
 
