@@ -16,6 +16,9 @@ void setUpTransferDialog(QWidget* dialog, const char* objectName, const QString&
                            | Qt::MSWindowsFixedSizeDialogHint);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setObjectName(QString::fromLatin1(objectName));
+    // A window does not take its owner's font by itself, and the twips places are made for that font.
+    if (const QWidget* owner = dialog->parentWidget())
+        dialog->setFont(owner->font());
     dialog->setWindowTitle(caption);
     dialog->setFixedSize(twipsSize(dialog, widthTwips, heightTwips));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

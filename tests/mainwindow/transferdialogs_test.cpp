@@ -97,6 +97,9 @@ TEST_P(EachDialog, OpensNonModalFixedAndCentred)
     EXPECT_EQ(dialog->minimumSize(), ui::twipsSize(dialog, c.width, c.height));
     EXPECT_EQ(dialog->maximumSize(), dialog->minimumSize());
     EXPECT_FALSE(dialog->windowFlags() & (Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint));
+    // Its twips layout is made for the main window's small font; a window does not inherit it by itself.
+    EXPECT_EQ(dialog->font().pointSizeF(), window->font().pointSizeF());
+    EXPECT_EQ(in<QWidget>(dialog, "Label2")->font().pointSizeF(), window->font().pointSizeF());
     const QPoint screenCentre = QGuiApplication::primaryScreen()->availableGeometry().center();
     // Within the window frame's margins, which the platform knows only once the dialog is shown.
     EXPECT_LE((dialog->frameGeometry().center() - screenCentre).manhattanLength(), 16);
