@@ -102,6 +102,16 @@ Report exportDataFiles(const ExportRequest& request, const platform::Services& s
         report.passedOver(problem + QStringLiteral(" No order file was exported."));
     }
 
+    // A file this computer does not have is left out whole: moving the target's copy aside with
+    // nothing to put in its place, a second export would delete the only copy left, its backup.
+    files.removeIf([&report](const DataFile& file) {
+        if (QFileInfo(file.source).isFile())
+            return false;
+        report.passedOver(QStringLiteral("“%1” is not here, so “%2” and “%3” were left as they were.")
+                              .arg(file.source, file.target, file.backup));
+        return true;
+    });
+
     // First both old backups go, then both target files become the backups, then both are copied:
     // a target file that could not become its backup is not replaced, so it is never lost.
     for (DataFile& file : files) {

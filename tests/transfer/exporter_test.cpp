@@ -254,3 +254,18 @@ TEST_F(ExportFixture, IntoTheWindowsDirectoryItself_TouchesNothing)
     EXPECT_EQ(windows.read(kToys), QByteArray("local orders"));
     EXPECT_EQ(windows.read(kToysBackup), QByteArray("older orders"));
 }
+
+TEST_F(ExportFixture, LocalOrderFileMissing_TargetsOrderFileAndItsBackupKeptThroughTwoExports)
+{
+    layServer();
+    QFile::remove(windows.file(kToys));
+    windows.write(kRegistry, kServerRegistry); // carries the administrator over to the second round
+
+    for (int round = 0; round < 2; ++round) {
+        const auto report = exportAs(QStringLiteral("Boss"), QStringLiteral("secret"));
+        EXPECT_FALSE(report.refused);
+        EXPECT_EQ(other.read(kToys), QByteArray("server orders")) << round;
+        EXPECT_EQ(other.read(kToysBackup), QByteArray("older orders")) << round;
+        EXPECT_EQ(other.read(kRegistry), QByteArray(kServerRegistry)) << round;
+    }
+}
