@@ -21,7 +21,7 @@ const QByteArray kRegistry = "[markets]\r\n1=Toys\r\n2=Books\r\n"
 // What the registry holds once the store component has done its work.
 const QByteArray kRegistryAfter = "[markets]\r\n1=Toys\r\n2=Books\r\n3=Games\r\n"
                                   "[Toys]\r\n1=Widget:9.99:A fine widget:w.gif\r\nshipping1=Air:12.00\r\n"
-                                  "[market]\r\nitemfont=Tahoma\r\n";
+                                  "[market]\r\nitemfont=Tahoma\r\nquantfont=Georgia\r\ntotalfont=Impact\r\n";
 
 QStringList rowsOf(const QAbstractItemModel* model)
 {
@@ -76,7 +76,16 @@ protected:
     }
 
     QStringList listRows(const char* list) { return rowsOf(find<QListWidget>(list)->model()); }
+
+    QStringList fontBoxes()
+    {
+        return {find<QLineEdit>("Text19")->text(), find<QLineEdit>("Text21")->text(),
+                find<QLineEdit>("Text22")->text()};
+    }
 };
+
+// The market selectors of the other pages, which refresh market lists empties along with Combo6.
+const char* const kOtherSelectors[] = {"Market", "Combo2", "Combo3", "Combo4", "Combo5"};
 
 enum class Refresh
 {
@@ -120,6 +129,8 @@ TEST_P(EasyCommands, SendsItsCommandShowsTheAnswerAndRefreshes)
         select(row.list, QString::fromUtf8(row.entry));
     dialogs.answers = row.answers;
     const QString marketBefore = find<QComboBox>("Combo6")->currentText();
+    for (const char* name : kOtherSelectors)
+        find<QComboBox>(name)->setEditText(QStringLiteral("Kept"));
     winDir.write(QStringLiteral("kivadmin.ini"), kRegistryAfter);
 
     click(row.button);
@@ -137,23 +148,27 @@ TEST_P(EasyCommands, SendsItsCommandShowsTheAnswerAndRefreshes)
     const bool marketLists = row.refresh == Refresh::MarketLists || row.refresh == Refresh::MarketListsAndEmptyLists;
     EXPECT_EQ(rowsOf(market->model()),
               (marketLists ? QStringList {"Toys", "Books", "Games"} : QStringList {"Toys", "Books"}));
-    EXPECT_EQ(rowsOf(find<QComboBox>("Combo4")->model()), rowsOf(market->model()));
     EXPECT_EQ(market->currentText(), marketLists ? QString() : marketBefore);
+    for (const char* name : kOtherSelectors) {
+        auto* selector = find<QComboBox>(name);
+        EXPECT_EQ(rowsOf(selector->model()), rowsOf(market->model())) << name;
+        EXPECT_EQ(selector->currentText(), marketLists ? QString() : QStringLiteral("Kept")) << name;
+    }
     if (row.refresh == Refresh::Catalogue) {
         EXPECT_EQ(listRows("List4"), QStringList {"Widget"});
         EXPECT_EQ(listRows("List5"), QStringList {});
         EXPECT_EQ(listRows("List6"), QStringList {"Air"});
-        EXPECT_EQ(find<QLineEdit>("Text19")->text(), QStringLiteral("Tahoma"));
+        EXPECT_EQ(fontBoxes(), (QStringList {"Tahoma", "Georgia", "Impact"}));
     } else if (row.refresh == Refresh::MarketListsAndEmptyLists) {
         EXPECT_EQ(listRows("List4"), QStringList {});
         EXPECT_EQ(listRows("List5"), QStringList {});
         EXPECT_EQ(listRows("List6"), QStringList {});
-        EXPECT_EQ(find<QLineEdit>("Text19")->text(), QStringLiteral("Arial"));
+        EXPECT_EQ(fontBoxes(), (QStringList {"Arial", "Verdana", "Times"}));
     } else {
         EXPECT_EQ(listRows("List4"), (QStringList {"Widget", "Gadget"}));
         EXPECT_EQ(listRows("List5"), QStringList {"CA"});
         EXPECT_EQ(listRows("List6"), (QStringList {"Ground", "Air"}));
-        EXPECT_EQ(find<QLineEdit>("Text19")->text(), QStringLiteral("Arial"));
+        EXPECT_EQ(fontBoxes(), (QStringList {"Arial", "Verdana", "Times"}));
     }
     EXPECT_EQ(find<QLineEdit>("Text23")->text(), QStringLiteral("Courier"));
 }
