@@ -41,6 +41,8 @@ QWidget* makeControl(const ControlSpec& row, QWidget* parent)
         auto* box = new QComboBox(parent);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
+        // The typed text is used as it stands: Qt's completer would turn "toys" into a listed "Toys".
+        box->setCompleter(nullptr);
         return box;
     }
     case ControlKind::ListBox:

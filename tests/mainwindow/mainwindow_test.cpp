@@ -221,3 +221,16 @@ TEST_P(DriveMirroring, DriveWhoseMediumIsMissing_KeepsFoldersWithoutAMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, DriveMirroring, ::testing::Range(0, 4));
+
+TEST_F(StartUp, TypedSelectorText_IsKeptAsTypedWhenFocusLeaves)
+{
+    winDir.write(QStringLiteral("kivadmin.ini"), "[markets]\r\n1=Toys\r\n");
+    open();
+    auto* market = find<QComboBox>("Combo6");
+    market->setFocus();
+    QTest::keyClicks(market->lineEdit(), QStringLiteral("toys"));
+    find<QWidget>("Text19")->setFocus();
+    QTest::keyClick(market->lineEdit(), Qt::Key_Return);
+    EXPECT_EQ(market->currentText(), QStringLiteral("toys"));
+    EXPECT_EQ(find<QComboBox>("Combo1")->completer(), nullptr);
+}
