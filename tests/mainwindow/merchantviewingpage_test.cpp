@@ -207,6 +207,31 @@ TEST_F(MerchantViewing, TypingName_ListsHeaderAndLinesOfNameNowTypedOnly)
     EXPECT_TRUE(store.calls.isEmpty());
 }
 
+TEST_F(MerchantViewing, TypedTexts_StayAsTypedAndReturnRunsNoClick)
+{
+    openShop();
+    pick("Market", "Toys");
+    store.calls.clear();
+    QLineEdit* name = find<QComboBox>("namer")->lineEdit();
+    name->setFocus();
+    QTest::keyClicks(name, "B");
+    // Not completed to the listed "Bob": Print and Delete act on the name shown beside B's lines.
+    EXPECT_EQ(name->text(), QStringLiteral("B"));
+    EXPECT_EQ(entries("items"), (QStringList {kHeader, "Bee line"}));
+    QTest::keyClicks(name, "ob");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(entries("items"), (QStringList {kHeader, "Widget:2:9.99", "Gadget:1:5.5", "Gizmo:4:0.25"}));
+    EXPECT_TRUE(entries("List1").isEmpty());
+    EXPECT_TRUE(store.calls.isEmpty());
+    QLineEdit* market = find<QComboBox>("Market")->lineEdit();
+    market->setFocus();
+    market->selectAll();
+    QTest::keyClicks(market, "Empty");
+    QTest::keyClick(market, Qt::Key_Return);
+    EXPECT_EQ(entriesOf(find<QComboBox>("namer")), (QStringList {"Bob", "Alice", "Carol"}));
+    EXPECT_EQ(text("address"), QStringLiteral("1 Main St"));
+}
+
 TEST_F(MerchantViewing, Print_WithoutPrinter_SavesPdfAndSaysWhere)
 {
     if (platform::hasDefaultPrinter())
