@@ -41,8 +41,11 @@ QWidget* makeControl(const ControlSpec& row, QWidget* parent)
         auto* box = new QComboBox(parent);
         box->setEditable(true);
         box->setInsertPolicy(QComboBox::NoInsert);
-        // The typed text is used as it stands: Qt's completer would turn "toys" into a listed "Toys".
+        // Typing is the box's Change and only a pick from the list its Click. Qt's completer would turn
+        // a typed "toys" into a listed "Toys", and its end of editing would count Return or leaving the
+        // box as a pick of the entry that matches the text.
         box->setCompleter(nullptr);
+        QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
         return box;
     }
     case ControlKind::ListBox:

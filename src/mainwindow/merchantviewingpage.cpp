@@ -85,15 +85,6 @@ QString selectedEntry(const QListWidget* list)
     return selected.isEmpty() ? QString() : selected.front()->text();
 }
 
-// Qt completes a typed text from the list and takes Return or leaving the box with a listed text
-// as a pick. Neither is the merchant's pick, and a name completed from "B" to "Bob" would have Print
-// and Delete act on Bob beside B's lines; so the box keeps what is typed and only a pick is a Click.
-void pickOnlyFromList(QComboBox* box)
-{
-    box->setCompleter(nullptr);
-    QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
-}
-
 } // namespace
 
 MerchantViewingPage::MerchantViewingPage(QWidget* frame, WindowContext& context)
@@ -106,10 +97,8 @@ MerchantViewingPage::MerchantViewingPage(QWidget* frame, WindowContext& context)
     // Picking from a list is the control's Click, typing its Change; a text set by a handler
     // raises neither signal, so the handlers raise Change themselves where the text changes.
     auto* market = control<QComboBox>(frame, "Market");
-    pickOnlyFromList(market);
     connect(market, &QComboBox::activated, this, &MerchantViewingPage::selectMarket);
     auto* namer = control<QComboBox>(frame, "namer");
-    pickOnlyFromList(namer);
     connect(namer, &QComboBox::activated, this, &MerchantViewingPage::selectName);
     connect(namer->lineEdit(), &QLineEdit::textEdited, this, &MerchantViewingPage::nameChanged);
     connect(control<QPushButton>(frame, "Command7"), &QPushButton::clicked, this, &MerchantViewingPage::print);

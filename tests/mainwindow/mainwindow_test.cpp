@@ -224,13 +224,15 @@ INSTANTIATE_TEST_SUITE_P(Window, DriveMirroring, ::testing::Range(0, 4));
 
 TEST_F(StartUp, TypedSelectorText_IsKeptAsTypedWhenFocusLeaves)
 {
-    winDir.write(QStringLiteral("kivadmin.ini"), "[markets]\r\n1=Toys\r\n");
+    winDir.write(QStringLiteral("kivadmin.ini"), "[markets]\r\n1=Toys\r\n[Toys]\r\n1=Widget:1\r\n");
     open();
     auto* market = find<QComboBox>("Combo6");
     market->setFocus();
     QTest::keyClicks(market->lineEdit(), QStringLiteral("toys"));
-    find<QWidget>("Text19")->setFocus();
     QTest::keyClick(market->lineEdit(), Qt::Key_Return);
+    find<QWidget>("Text19")->setFocus();
     EXPECT_EQ(market->currentText(), QStringLiteral("toys"));
+    // Neither leaving the box nor Return is a pick: the catalogue view did not run.
+    EXPECT_EQ(find<QListWidget>("List4")->count(), 0);
     EXPECT_EQ(find<QComboBox>("Combo1")->completer(), nullptr);
 }
