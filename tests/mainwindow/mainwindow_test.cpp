@@ -232,7 +232,13 @@ TEST_F(StartUp, TypedSelectorText_IsKeptAsTypedWhenFocusLeaves)
     QTest::keyClick(market->lineEdit(), Qt::Key_Return);
     find<QWidget>("Text19")->setFocus();
     EXPECT_EQ(market->currentText(), QStringLiteral("toys"));
-    // Neither leaving the box nor Return is a pick: the catalogue view did not run.
+    // Neither Return nor leaving the box is a pick, not even with a listed name typed: the catalogue
+    // view does not run.
+    market->setFocus();
+    market->lineEdit()->clear();
+    QTest::keyClicks(market->lineEdit(), QStringLiteral("Toys"));
+    QTest::keyClick(market->lineEdit(), Qt::Key_Return);
+    find<QWidget>("Text19")->setFocus();
     EXPECT_EQ(find<QListWidget>("List4")->count(), 0);
     EXPECT_EQ(find<QComboBox>("Combo1")->completer(), nullptr);
 }
