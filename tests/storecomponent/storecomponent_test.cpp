@@ -163,6 +163,13 @@ TEST_F(Store, QuantityBeyondTheLimitOfALine_AddsNothing)
     EXPECT_EQ(orderBytes(), before);
 }
 
+TEST_F(Store, NewLineBeyondTheLimitOfALine_AddsNothing)
+{
+    EXPECT_EQ(client().addto("Bob", "Widget", "1000000001", "Toys").value(),
+              "A basket line holds at most 1000000000 of an item; nothing was added.");
+    EXPECT_TRUE(orderBytes().isEmpty());
+}
+
 TEST_F(Store, AddTo_ItemNotForSale_AddsNothing)
 {
     EXPECT_EQ(client().addto("Bob", "Robot", "1", "Toys").value(), "Toys sells no item “Robot”; nothing was added.");
