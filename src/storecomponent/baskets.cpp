@@ -170,15 +170,20 @@ QString Baskets::record(const QString& name, const QString& market, const QList<
 {
     if (const QString problem = writeProblem(name, market, true); !problem.isEmpty())
         return problem;
-    if (auto listed = list(name, market); !listed)
-        return listed.error().message;
-    const Status recorded = m_files.changeOrders(market, [&](ProfileDocument& orders) -> Status {
+    const auto put = [&](ProfileDocument& orders) -> Status {
         for (const auto& [key, value] : values) {
             if (auto written = orders.setValue(name, key, value); !written)
                 return written;
         }
         return {};
-    });
+    };
+    // A value the order file refuses is found before the name is listed, so a refusal writes nothing.
+    ProfileDocument trial(m_files.services().codePage());
+    if (auto refused = put(trial); !refused)
+        return refused.error().message;
+    if (auto listed = list(name, market); !listed)
+        return listed.error().message;
+    const Status recorded = m_files.changeOrders(market, put);
     return recorded ? done : recorded.error().message;
 }
 
