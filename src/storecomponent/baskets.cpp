@@ -18,6 +18,11 @@ namespace {
 
 const QString kNothingWritten = QStringLiteral(" Nothing was written.");
 
+QString beyondTheLimitOfALine()
+{
+    return QStringLiteral("A basket line holds at most %1 of an item; nothing was added.").arg(kMaxQuantity);
+}
+
 // The record of the item of that name among a market's items, or nothing.
 std::optional<ItemRecord> findItem(const platform::ProfileData& registry, const QString& market, QStringView item)
 {
@@ -89,6 +94,8 @@ QString Baskets::add(const QString& name, const QString& item, const QString& qu
     const auto count = parseQuantity(quantity);
     if (!count)
         return QStringLiteral("The quantity “%1” is not a positive whole number; nothing was added.").arg(quantity);
+    if (*count > kMaxQuantity)
+        return beyondTheLimitOfALine();
     const auto record = findItem(*m_files.registry(), market, item);
     if (!record)
         return QStringLiteral("%1 sells no item “%2”; nothing was added.").arg(market, item);
@@ -101,8 +108,7 @@ QString Baskets::add(const QString& name, const QString& item, const QString& qu
             BasketLine line = BasketLine::parse(text);
             if (platform::sameProfileName(line.item, record->name)) {
                 if (line.quantity + *count > kMaxQuantity)
-                    return fail(QStringLiteral("A basket line holds at most %1 of an item; nothing was added.")
-                                    .arg(kMaxQuantity));
+                    return fail(beyondTheLimitOfALine());
                 line.quantity += *count;
                 now = line.quantity;
                 text = line.text();
@@ -164,15 +170,20 @@ QString Baskets::record(const QString& name, const QString& market, const QList<
 {
     if (const QString problem = writeProblem(name, market, true); !problem.isEmpty())
         return problem;
-    if (auto listed = list(name, market); !listed)
-        return listed.error().message;
-    const Status recorded = m_files.changeOrders(market, [&](ProfileDocument& orders) -> Status {
+    const auto put = [&](ProfileDocument& orders) -> Status {
         for (const auto& [key, value] : values) {
             if (auto written = orders.setValue(name, key, value); !written)
                 return written;
         }
         return {};
-    });
+    };
+    // A value the order file refuses is found before the name is listed, so a refusal writes nothing.
+    ProfileDocument trial(m_files.services().codePage());
+    if (auto refused = put(trial); !refused)
+        return refused.error().message;
+    if (auto listed = list(name, market); !listed)
+        return listed.error().message;
+    const Status recorded = m_files.changeOrders(market, put);
     return recorded ? done : recorded.error().message;
 }
 

@@ -31,7 +31,9 @@ QString newMarketNameProblem(QStringView name)
 {
     if (const QString problem = marketProblem(name); !problem.isEmpty())
         return problem;
-    for (const QChar c : QStringView(u"<>:\"|?*")) {
+    // What a Windows file name may not hold, and "=": its basket names are kept under keys that begin
+    // with its name, and a key ends at its first "=".
+    for (const QChar c : QStringView(u"<>:\"|?*=")) {
         if (name.contains(c))
             return QStringLiteral("The market name “%1” may not hold “%2”.").arg(name, c);
     }

@@ -163,6 +163,13 @@ TEST_F(Store, QuantityBeyondTheLimitOfALine_AddsNothing)
     EXPECT_EQ(orderBytes(), before);
 }
 
+TEST_F(Store, NewLineBeyondTheLimitOfALine_AddsNothing)
+{
+    EXPECT_EQ(client().addto("Bob", "Widget", "1000000001", "Toys").value(),
+              "A basket line holds at most 1000000000 of an item; nothing was added.");
+    EXPECT_TRUE(orderBytes().isEmpty());
+}
+
 TEST_F(Store, AddTo_ItemNotForSale_AddsNothing)
 {
     EXPECT_EQ(client().addto("Bob", "Robot", "1", "Toys").value(), "Toys sells no item “Robot”; nothing was added.");
@@ -502,7 +509,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadMarketName {"DotDot", "..", "cannot name a market"}, BadMarketName {"Bracket", "a]b", "“]”"},
                       BadMarketName {"LeadingBracket", "[a", "“[”"}, BadMarketName {"LeadingSemicolon", ";a", "“;”"},
                       BadMarketName {"LeadingBlank", " a", "blank"}, BadMarketName {"Tab", "a\tb", "control"},
-                      BadMarketName {"Quote", "a\"b", "“\"”"}, BadMarketName {"TrailingDot", "a.", "end with"},
+                      BadMarketName {"Quote", "a\"b", "“\"”"}, BadMarketName {"Equals", "a=b", "“=”"},
+                      BadMarketName {"TrailingDot", "a.", "end with"},
                       BadMarketName {"RegistryItself", "KivAdmin.ini", "market registry"},
                       BadMarketName {"MarketList", "Markets", "list of markets"},
                       BadMarketName {"LockFile", "Toys.lock", "lock files"}, BadMarketName {"Device", "con", "device"},
@@ -594,5 +602,13 @@ INSTANTIATE_TEST_SUITE_P(
         Refusal {"ValueTooLongToReadBack",
                  "ordering",
                  {"Bob", QString(300, u'a'), "b", "c", "d", "e", "f", "g", "Toys"},
-                 "254"}),
+                 "254"},
+        Refusal {"NewBasketValueTooLong",
+                 "ordering",
+                 {"Eve", QString(300, u'a'), "b", "c", "d", "e", "f", "g", "Toys"},
+                 "254"},
+        Refusal {"NewBasketCharacterOutsideCodePage",
+                 "billing",
+                 {"Eve", "check", QString(QChar(0x4E2D)), "1", "e", "", "", "", "Toys"},
+                 "cannot hold"}),
     casetable::byName);
