@@ -3,8 +3,8 @@
 #include "mainwindow/controlfactory.h"
 #include "mainwindow/mainwindow.h"
 #include "platform/services.h"
+#include "windowbench.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
@@ -14,13 +14,6 @@
 using namespace kiv;
 
 namespace {
-
-class NoDialogs final : public ui::Dialogs
-{
-public:
-    QString prompt(QWidget*, const QString&, bool) override { return {}; }
-    void message(QWidget*, const QString&) override { }
-};
 
 void CatalogueViewTenThousand(benchmark::State& state)
 {
@@ -51,14 +44,3 @@ void CatalogueViewTenThousand(benchmark::State& state)
 BENCHMARK(CatalogueViewTenThousand)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

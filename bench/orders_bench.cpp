@@ -7,8 +7,8 @@
 #include "orders/orderviewer.h"
 #include "platform/services.h"
 #include "storecomponent/storecomponent.h"
+#include "windowbench.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QListWidget>
@@ -55,13 +55,6 @@ struct ShopFiles
         if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
             std::abort();
     }
-};
-
-class NoDialogs final : public ui::Dialogs
-{
-public:
-    QString prompt(QWidget*, const QString&, bool) override { return {}; }
-    void message(QWidget*, const QString&) override { }
 };
 
 FakeStoreData thousandLineStore()
@@ -157,14 +150,3 @@ void SelectMarket10000NamesOnPage(benchmark::State& state)
 BENCHMARK(SelectMarket10000NamesOnPage)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

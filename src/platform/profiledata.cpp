@@ -14,32 +14,37 @@ QString ProfileSection::value(QStringView key) const
 QStringList ProfileSection::numberedList(QStringView prefix) const
 {
     const QString folded = foldProfileName(trimBlanks(prefix));
-    // byNumber[n] is the entry whose key is the prefix followed by n in decimal (no leading zero);
-    // keys are unique here already, so the first of a name has won.
+    // byNumber[n] is the entry whose key is the prefix followed by n; keys are unique here already,
+    // so the first of a name has won.
     std::vector<const QString*> byNumber;
-    const std::size_t limit = m_entries.size();
     for (const Entry& entry : m_entries) {
-        const QString& key = entry.foldedKey;
-        if (key.size() <= folded.size() || !key.startsWith(folded) || key.at(folded.size()) == u'0')
+        if (entry.stemLength != folded.size() || entry.number > m_entries.size()
+            || !QStringView(entry.foldedKey).first(entry.stemLength).startsWith(folded))
             continue;
-        std::size_t n = 0;
-        bool digits = true;
-        for (qsizetype i = folded.size(); i < key.size() && digits; ++i) {
-            const char16_t c = key.at(i).unicode();
-            digits = c >= u'0' && c <= u'9';
-            n = n * 10 + std::size_t(c - u'0');
-            digits = digits && n <= limit; // a list never has more entries than the section
-        }
-        if (!digits)
-            continue;
-        if (byNumber.size() <= n)
-            byNumber.resize(n + 1, nullptr);
-        byNumber[n] = &entry.value;
+        if (byNumber.size() <= entry.number)
+            byNumber.resize(entry.number + 1, nullptr);
+        byNumber[entry.number] = &entry.value;
     }
     QStringList values;
     for (std::size_t n = 1; n < byNumber.size() && byNumber[n] && !byNumber[n]->isEmpty(); ++n)
         values.append(*byNumber[n]);
     return values;
+}
+
+void ProfileSection::add(QString foldedKey, QString value)
+{
+    Entry entry {std::move(foldedKey), std::move(value)};
+    const QString& key = entry.foldedKey;
+    qsizetype stem = key.size();
+    while (stem > 0 && key.at(stem - 1) >= u'0' && key.at(stem - 1) <= u'9')
+        --stem;
+    // Nine digits at most: a list never has more entries than the section, far below that.
+    if (stem < key.size() && key.at(stem) != u'0' && key.size() - stem <= 9) {
+        entry.stemLength = stem;
+        for (qsizetype i = stem; i < key.size(); ++i)
+            entry.number = entry.number * 10 + std::size_t(key.at(i).unicode() - u'0');
+    }
+    m_entries.push_back(std::move(entry));
 }
 
 ProfileData ProfileData::parse(QByteArrayView bytes, const CodePage& codePage)
@@ -76,7 +81,7 @@ ProfileData ProfileData::parseText(QStringView text, const CodePage& codePage)
                 QString value = unquoteValue(line.value).toString();
                 if (value.size() > kMaxValueBytes / 4)
                     value = codePage.cutToBytes(value, kMaxValueBytes);
-                current->m_entries.push_back({std::move(key), std::move(value)});
+                current->add(std::move(key), std::move(value));
             }
         }
     });

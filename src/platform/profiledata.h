@@ -29,10 +29,16 @@ public:
 
 private:
     friend class ProfileData;
+    void add(QString foldedKey, QString value);
+
     struct Entry
     {
         QString foldedKey;
         QString value;
+        // A key that ends in a number (no leading zero) is its stem and that number, so that a
+        // numbered list finds its keys without reading the others' text.
+        qsizetype stemLength = -1;
+        std::size_t number = 0;
     };
     std::vector<Entry> m_entries;
     std::unordered_map<QString, std::size_t, FoldedNameHash> m_index; // folded key -> entry
