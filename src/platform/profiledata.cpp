@@ -14,16 +14,32 @@ QString ProfileSection::value(QStringView key) const
 QStringList ProfileSection::numberedList(QStringView prefix) const
 {
     const QString folded = foldProfileName(trimBlanks(prefix));
+    const qsizetype length = folded.size();
+    // A prefix that ends in a digit ("Toys2", whose baskets are Toys21, Toys22 …) takes part of each
+    // key's trailing number; any other prefix is exactly the stem of its keys.
+    const bool prefixEndsInDigit = length > 0 && folded.back() >= u'0' && folded.back() <= u'9';
     // byNumber[n] is the entry whose key is the prefix followed by n; keys are unique here already,
     // so the first of a name has won.
     std::vector<const QString*> byNumber;
     for (const Entry& entry : m_entries) {
-        if (entry.stemLength != folded.size() || entry.number > m_entries.size()
-            || !QStringView(entry.foldedKey).first(entry.stemLength).startsWith(folded))
-            continue;
-        if (byNumber.size() <= entry.number)
-            byNumber.resize(entry.number + 1, nullptr);
-        byNumber[entry.number] = &entry.value;
+        std::size_t n = entry.number;
+        if (!prefixEndsInDigit) {
+            if (entry.stemLength != length || n == 0 || !QStringView(entry.foldedKey).first(length).startsWith(folded))
+                continue;
+        } else {
+            const QString& key = entry.foldedKey;
+            if (entry.stemLength < 0 || entry.stemLength > length || key.size() <= length || key.size() - length > 9
+                || key.at(length) == u'0' || !key.startsWith(folded))
+                continue;
+            n = 0;
+            for (qsizetype i = length; i < key.size(); ++i)
+                n = n * 10 + std::size_t(key.at(i).unicode() - u'0');
+        }
+        if (n > m_entries.size())
+            continue; // a list never has more entries than its section
+        if (byNumber.size() <= n)
+            byNumber.resize(n + 1, nullptr);
+        byNumber[n] = &entry.value;
     }
     QStringList values;
     for (std::size_t n = 1; n < byNumber.size() && byNumber[n] && !byNumber[n]->isEmpty(); ++n)
@@ -38,11 +54,14 @@ void ProfileSection::add(QString foldedKey, QString value)
     qsizetype stem = key.size();
     while (stem > 0 && key.at(stem - 1) >= u'0' && key.at(stem - 1) <= u'9')
         --stem;
-    // Nine digits at most: a list never has more entries than the section, far below that.
-    if (stem < key.size() && key.at(stem) != u'0' && key.size() - stem <= 9) {
+    if (stem < key.size()) {
         entry.stemLength = stem;
-        for (qsizetype i = stem; i < key.size(); ++i)
-            entry.number = entry.number * 10 + std::size_t(key.at(i).unicode() - u'0');
+        // The number of a list entry: no leading zero, and nine digits at most (a list never has
+        // more entries than its section, far below that).
+        if (key.at(stem) != u'0' && key.size() - stem <= 9) {
+            for (qsizetype i = stem; i < key.size(); ++i)
+                entry.number = entry.number * 10 + std::size_t(key.at(i).unicode() - u'0');
+        }
     }
     m_entries.push_back(std::move(entry));
 }

@@ -35,8 +35,8 @@ private:
     {
         QString foldedKey;
         QString value;
-        // A key that ends in a number (no leading zero) is its stem and that number, so that a
-        // numbered list finds its keys without reading the others' text.
+        // Where the key's trailing digits begin (-1: none), and their value when they can number a
+        // list entry (0 otherwise), so a numbered list finds its keys without reading the others.
         qsizetype stemLength = -1;
         std::size_t number = 0;
     };

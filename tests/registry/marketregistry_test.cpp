@@ -172,3 +172,13 @@ TEST(NumberedList, OnePassGivesWhatKeyByKeyReadingGives)
     EXPECT_EQ(registry::readNumberedList(data, u"S", u"tax"), keyByKey);
     EXPECT_TRUE(registry::readNumberedList(data, u"missing", u"tax").isEmpty());
 }
+
+TEST_F(RegistryFixture, BasketNames_OfMarketsWhoseNamesEndInDigits)
+{
+    write("[Toys2]\r\nToys21=Ann\r\nToys22=Bob\r\nToys210=Tenth\r\n21=Item\r\n"
+          "[Shop0]\r\nShop01=Cy\r\nShop02=Di\r\nShop001=Zero\r\n"
+          "[Toys]\r\nToys1=Eve\r\nToys01=Zero\r\nToys2=Fay\r\n");
+    EXPECT_EQ(registry.basketNames(QStringLiteral("Toys2")), (QStringList {"Ann", "Bob"}));
+    EXPECT_EQ(registry.basketNames(QStringLiteral("shop0")), (QStringList {"Cy", "Di"}));
+    EXPECT_EQ(registry.basketNames(QStringLiteral("Toys")), (QStringList {"Eve", "Fay"}));
+}
