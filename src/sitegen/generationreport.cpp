@@ -30,12 +30,12 @@ QString GenerationReport::message() const
             lines << QStringLiteral("Not written, and left as they were: %1.").arg(listOf(notWritten));
     }
     if (!warnings.isEmpty()) {
+        // A run that stopped may have read names for a page it then left unwritten, so the names are
+        // what the warnings speak of, not the pages written.
         if (complete())
             lines << QStringLiteral("The pages were written as given, but they will not work:");
-        else if (!written.isEmpty())
-            lines << QStringLiteral("What was written will not work either:");
         else
-            lines << QStringLiteral("The pages would not work either:");
+            lines << QStringLiteral("These names would not work in the pages either:");
         for (const QString& warning : warnings)
             lines << QStringLiteral("- ") + warning;
     }
