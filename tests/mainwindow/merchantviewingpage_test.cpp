@@ -12,7 +12,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 
 using namespace kiv;
 
@@ -248,6 +250,43 @@ TEST_F(MerchantViewing, Print_WithoutPrinter_SavesPdfAndSaysWhere)
     ASSERT_EQ(files.size(), 1);
     ASSERT_EQ(dialogs.messages.size(), 1);
     EXPECT_TRUE(dialogs.messages[0].contains(prints.file(files[0]))) << dialogs.messages[0].toStdString();
+
+    // The printed text, read back from the PDF in its layout: the page's boxes in print-out order.
+    // Runs of blanks are folded, since a PDF keeps positions rather than spaces; the layer's tests
+    // count them.
+    const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (pdftotext.isEmpty())
+        GTEST_SKIP() << "pdftotext is not installed (scripts/test installs it)";
+    QProcess reader;
+    reader.start(pdftotext, {QStringLiteral("-layout"), prints.file(files[0]), QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(30000));
+    QStringList printed;
+    for (const QString& line : QString::fromUtf8(reader.readAllStandardOutput()).split(u'\n')) {
+        // Compatibility forms fold the ligatures ("ﬁ") that the font's shaping may print.
+        const QString folded = line.normalized(QString::NormalizationForm_KC).simplified();
+        if (!folded.isEmpty())
+            printed << folded;
+    }
+    const auto row = [this](const char* list) { return find<QListWidget>(list)->item(1)->text(); };
+    QStringList expected {"Toys",
+                          "Bob",
+                          "1 Main St",
+                          "Springfield",
+                          "CA",
+                          "90210",
+                          "USA",
+                          "555-0100",
+                          "bob@example.com",
+                          "4111111111111111",
+                          "Visa",
+                          "12/29",
+                          QString(row("items") + u' ' + row("List1") + u' ' + row("List2")).simplified(),
+                          text("Text5"),
+                          text("Text3"),
+                          text("Text2"),
+                          text("Text1")};
+    expected.removeAll(QString());
+    EXPECT_EQ(printed, expected);
 }
 
 TEST_F(MerchantViewing, Delete_RemovesBasketFromNamer)
