@@ -13,7 +13,11 @@ QString ProfileSection::value(QStringView key) const
 
 QStringList ProfileSection::numberedList(QStringView prefix) const
 {
-    const QString folded = foldProfileName(trimBlanks(prefix));
+    // A key read one by one loses the blanks before the prefix, never those between it and the number.
+    qsizetype start = 0;
+    while (start < prefix.size() && (prefix[start] == u' ' || prefix[start] == u'\t'))
+        ++start;
+    const QString folded = foldProfileName(prefix.sliced(start));
     const qsizetype length = folded.size();
     // A prefix that ends in a digit ("Toys2", whose baskets are Toys21, Toys22 …) takes part of each
     // key's trailing number; any other prefix is exactly the stem of its keys.

@@ -182,3 +182,21 @@ TEST_F(RegistryFixture, BasketNames_OfMarketsWhoseNamesEndInDigits)
     EXPECT_EQ(registry.basketNames(QStringLiteral("shop0")), (QStringList {"Cy", "Di"}));
     EXPECT_EQ(registry.basketNames(QStringLiteral("Toys")), (QStringList {"Eve", "Fay"}));
 }
+
+TEST(NumberedList, PrefixWithBlanks_GivesWhatKeyByKeyReadingGives)
+{
+    // A market typed with a blank at its end: its section is found trimmed, but its basket keys keep
+    // the blank before the number ("Toys 1"), as a key read one by one does.
+    const QByteArray file = "[Toys]\r\nToys1=Bob\r\nToys2=Cy\r\nToys 1=Ann\r\nToys\t1=Tab\r\n";
+    const auto data = platform::ProfileData::parse(file, platform::CodePage());
+    for (const QString& prefix : {QStringLiteral("Toys "), QStringLiteral(" Toys"), QStringLiteral("Toys\t")}) {
+        QStringList keyByKey;
+        for (int n = 1;; ++n) {
+            const QString value = data.value(u"Toys", QString(prefix + QString::number(n)));
+            if (value.isEmpty())
+                break;
+            keyByKey << value;
+        }
+        EXPECT_EQ(registry::readNumberedList(data, prefix, prefix), keyByKey) << qPrintable(prefix);
+    }
+}
