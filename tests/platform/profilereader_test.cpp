@@ -156,6 +156,25 @@ TEST(ProfileReader, ChangedFile_IsReadAfresh)
     EXPECT_EQ(reader.read(u"S", u"K", path), QString());
 }
 
+TEST(ProfileReader, FileRewrittenWithinTheSameSecond_IsReadAfresh)
+{
+    TempFolder folder;
+    ProfileReader reader(CodePage(), [&folder] { return folder.path(); });
+    const QString path = folder.write(QStringLiteral("a.ini"), "[S]\r\nK=old\r\n");
+    const QDateTime first = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch() - 60);
+    const auto rewrite = [&path](const QByteArray& text, const QDateTime& modified) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.write(text);
+        ASSERT_TRUE(file.setFileTime(modified, QFileDevice::FileModificationTime));
+    };
+    rewrite("[S]\r\nK=old\r\n", first);
+    EXPECT_EQ(reader.read(u"S", u"K", path), QStringLiteral("old"));
+    // Same size, same inode, and a modification time in the same second as before.
+    rewrite("[S]\r\nK=new\r\n", first.addMSecs(1));
+    EXPECT_EQ(reader.read(u"S", u"K", path), QStringLiteral("new"));
+}
+
 TEST(ProfileReader, Snapshot_KeepsOneVersionWhileFileChanges)
 {
     TempFolder folder;
