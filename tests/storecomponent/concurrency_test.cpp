@@ -106,6 +106,9 @@ TEST_F(Writers, WriterKilledAtAnyPoint_LeavesTheOldFileOrTheNew)
         last = quantity;
     }
     EXPECT_TRUE(client().addto("Bob", "Widget", "1", "Toys").value().startsWith(u"The basket of"));
+    // A writer killed while it held the registry's lock leaves that lock behind until the registry's
+    // next change takes it over; a new basket name is such a change.
+    EXPECT_TRUE(client().newbasket("Zed", "Toys").value().startsWith(u"Zed has a basket"));
     // Nor is any half-written or temporary file left lying about.
     QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
     files.sort();
