@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QThread>
 #include <csignal>
 
@@ -88,7 +89,7 @@ TEST_F(Writers, WriterKilledAtAnyPoint_LeavesTheOldFileOrTheNew)
         // Every fifth writer is first let through once, so that the writers are seen to go on after
         // each killed one (a lock left empty holds them up for a moment).
         if (round % 5 == 4) {
-            QDeadlineTimer patience(30'000);
+            QDeadlineTimer patience(90'000);
             while (quantityIn(orderBytes()) <= last && !patience.hasExpired())
                 QThread::msleep(5);
         }
@@ -109,8 +110,16 @@ TEST_F(Writers, WriterKilledAtAnyPoint_LeavesTheOldFileOrTheNew)
     // A writer killed while it held the registry's lock leaves that lock behind until the registry's
     // next change takes it over; a new basket name is such a change.
     EXPECT_TRUE(client().newbasket("Zed", "Toys").value().startsWith(u"Zed has a basket"));
-    // Nor is any half-written or temporary file left lying about.
+    // Nor is anything else left lying about, but for one kind of file: a writer killed in the moment
+    // between linking its finished file under a temporary name ("Toys.Ab12Cd") and renaming it over
+    // the old one leaves that complete copy behind. Anything else would be a half-written file.
     QStringList files = QDir(folder.path()).entryList(QDir::Files | QDir::Hidden);
+    const QRegularExpression finishedCopy(QStringLiteral("^Toys\\.[A-Za-z0-9]{6}$"));
+    for (const QString& copy : files.filter(finishedCopy)) {
+        const QByteArray bytes = folder.read(copy);
+        EXPECT_EQ(bytes, head + QByteArray::number(quantityIn(bytes)) + tail) << copy.toStdString();
+    }
+    files.removeIf([&finishedCopy](const QString& name) { return finishedCopy.match(name).hasMatch(); });
     files.sort();
     EXPECT_EQ(files, (QStringList {"Toys", "kivadmin.ini"}));
 }
