@@ -1,13 +1,9 @@
+#include "../transfer/serverregistry.h"
 #include "clifixture.h"
 
 #include <QDir>
 
 namespace {
-
-const QString kRegistry = QStringLiteral("kivadmin.ini");
-
-// "secret" through the scrambler with the default key.
-constexpr const char* kServerRegistry = "[markets]\r\n1=Toys\r\n[name]\r\nadmin=Boss\r\nadminp=lz|mzk\r\n";
 
 class TransferCommands : public CliFixture
 {

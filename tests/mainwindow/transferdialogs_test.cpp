@@ -1,3 +1,4 @@
+#include "../transfer/serverregistry.h"
 #include "mainwindow/drivelist.h"
 #include "mainwindow/folderlist.h"
 #include "mainwindow/twips.h"
@@ -15,11 +16,6 @@
 using namespace kiv;
 
 namespace {
-
-const QString kRegistry = QStringLiteral("kivadmin.ini");
-
-// "secret" through the scrambler with the default key.
-constexpr const char* kServerRegistry = "[markets]\r\n1=Toys\r\n[name]\r\nadmin=Boss\r\nadminp=lz|mzk\r\n";
 
 class TransferDialogs : public WindowFixture
 {

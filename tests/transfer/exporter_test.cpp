@@ -1,3 +1,4 @@
+#include "serverregistry.h"
 #include "transfer/exporter.h"
 #include "transferfixture.h"
 
@@ -8,13 +9,9 @@ using transfer::StepKind;
 
 namespace {
 
-const QString kRegistry = QStringLiteral("kivadmin.ini");
 const QString kRegistryBackup = QStringLiteral("kivadmin.bak");
 const QString kToys = QStringLiteral("Toys");
 const QString kToysBackup = QStringLiteral("Toys.bak");
-
-// "secret" through the scrambler with the default key 0x1F.
-constexpr const char* kServerRegistry = "[markets]\r\n1=Toys\r\n[name]\r\nadmin=Boss\r\nadminp=lz|mzk\r\n";
 
 struct ExportFixture : TransferFixture
 {

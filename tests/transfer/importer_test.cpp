@@ -1,3 +1,4 @@
+#include "serverregistry.h"
 #include "transfer/importer.h"
 #include "transferfixture.h"
 
@@ -10,7 +11,6 @@ namespace {
 
 using ImportFixture = TransferFixture;
 
-const QString kRegistry = QStringLiteral("kivadmin.ini");
 const QString kToys = QStringLiteral("Toys");
 
 } // namespace
