@@ -8,6 +8,7 @@
 #include "platform/services.h"
 #include "sitegen/storefront.h"
 #include "storecomponent/storecomponent.h"
+#include "storecomponent/writetimings.h"
 #include "webserver/siteserver.h"
 
 #include <QFile>
@@ -226,7 +227,10 @@ void ShopperRoad(benchmark::State& state)
     }
     const int perClient = static_cast<int>(state.range(0));
     static std::atomic<int> round = 0;
+    using store::WriteTimings;
+    WriteTimings::setEnabled(true);
     for (auto _ : state) {
+        WriteTimings::reset();
         const int r = round++;
         std::atomic<int> failed = 0;
         const auto started = Clock::now();
@@ -262,6 +266,15 @@ void ShopperRoad(benchmark::State& state)
         state.SetIterationTime(seconds);
         state.counters["orders_per_s"] = static_cast<double>(kClients * perClient - failed) / seconds;
         state.counters["failed"] = failed.load();
+        // Where a write's time goes, in milliseconds a file written.
+        const WriteTimings::Totals spent = WriteTimings::totals();
+        for (int phase = 0; phase < WriteTimings::kPhases; ++phase) {
+            const auto which = WriteTimings::Phase(phase);
+            state.counters[WriteTimings::name(which).toStdString() + "_ms"]
+                = static_cast<double>(spent.nanoseconds(which)) / 1e6
+                / static_cast<double>(std::max<qint64>(spent.writes, 1));
+        }
+        std::fprintf(stderr, "%s", qPrintable(WriteTimings::report(spent)));
 
         // Every order read back whole: address, two lines, a total.
         orders::OrderViewer viewer(s.services->reader(), s.services->objects());
@@ -281,6 +294,7 @@ void ShopperRoad(benchmark::State& state)
         }
         state.counters["lost"] = lost;
     }
+    WriteTimings::setEnabled(false);
 }
 
 } // namespace

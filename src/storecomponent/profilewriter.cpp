@@ -4,10 +4,9 @@
 #include "platform/filesnapshot.h"
 #include "platform/profilereader.h"
 
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFileInfo>
-#include <QLockFile>
+#include <QHash>
 #include <QRandomGenerator>
 #include <QThread>
 
@@ -15,47 +14,32 @@ namespace kiv::store {
 
 namespace {
 
-// A lock file left empty is one whose writer was killed between making it and writing its process
-// into it; QLockFile takes it for stale only after half a minute. One this old is no live writer's.
-constexpr qint64 kOrphanedLockMs = 2'000;
-
-bool isOrphaned(const QLockFile& lock)
+// A writer of another process is waited for by polling, since a lock file cannot be waited on with
+// a time limit: briefly at first, with a little jitter so that waiting writers do not collide.
+platform::FileLock::Attempt lockWithin(platform::FileLock& lock, const QDeadlineTimer& deadline)
 {
-    qint64 pid = 0;
-    QString host;
-    QString application;
-    if (lock.getLockInfo(&pid, &host, &application))
-        return false;
-    const QFileInfo file(lock.fileName());
-    return file.exists() && file.lastModified().msecsTo(QDateTime::currentDateTime()) > kOrphanedLockMs;
-}
-
-// QLockFile takes over a stale lock under a second lock beside it (".rmlock"); a writer killed while
-// it made that one leaves it empty, and every later writer then waits half a minute for it. An empty
-// one is taken over as an empty lock is.
-void removeOrphans(QLockFile& lock)
-{
-    if (isOrphaned(lock))
-        lock.removeStaleLockFile();
-    QLockFile removal(lock.fileName() + u".rmlock");
-    if (isOrphaned(removal))
-        removal.removeStaleLockFile();
-}
-
-// QLockFile's own waiting sleeps 100 ms and doubles; writes here take a millisecond or two, so a
-// writer that waits polls briefly instead, with a little jitter so waiting writers do not collide.
-bool lockWithin(QLockFile& lock, int timeoutMs)
-{
-    const QDeadlineTimer deadline(timeoutMs);
     int pauseUs = 200;
-    while (!lock.tryLock(0)) {
-        if (lock.error() != QLockFile::LockFailedError || deadline.hasExpired())
-            return false;
-        removeOrphans(lock);
+    for (;;) {
+        const auto attempt = lock.tryLock();
+        if (attempt != platform::FileLock::Attempt::Busy || deadline.hasExpired())
+            return attempt;
         QThread::usleep(std::uint64_t(pauseUs) + std::uint64_t(QRandomGenerator::global()->bounded(pauseUs)));
         pauseUs = std::min(pauseUs * 2, 20'000);
     }
-    return true;
+}
+
+// One mutex a file for the whole process, kept as long as the process runs: a shop has a registry
+// and a file a market.
+std::shared_ptr<std::timed_mutex> mutexOf(const QString& path)
+{
+    static std::mutex guard;
+    static QHash<QString, std::shared_ptr<std::timed_mutex>> mutexes;
+    const QString key = QFileInfo(path).absoluteFilePath();
+    std::lock_guard lock(guard);
+    auto& mutex = mutexes[key];
+    if (!mutex)
+        mutex = std::make_shared<std::timed_mutex>();
+    return mutex;
 }
 
 } // namespace
@@ -86,9 +70,22 @@ ProfileWriter::Held::Held(const ProfileWriter& writer, const QString& path)
 Result<std::unique_ptr<ProfileWriter::Held>> ProfileWriter::hold(const QString& path) const
 {
     auto held = std::make_unique<Held>(*this, path);
-    if (!lockWithin(held->m_lock, m_lockWaitMs))
-        return fail(QStringLiteral("“%1” is being changed by someone else; nothing was written. Try again.")
-                        .arg(QFileInfo(path).fileName()));
+    const QString name = QFileInfo(path).fileName();
+    {
+        const WriteTimings::Measure waiting(WriteTimings::Phase::Lock);
+        const QDeadlineTimer deadline(m_lockWaitMs);
+        held->m_mutex = mutexOf(path);
+        held->m_inProcess = std::unique_lock(*held->m_mutex, std::defer_lock);
+        const auto attempt = held->m_inProcess.try_lock_for(std::chrono::milliseconds(deadline.remainingTime()))
+            ? lockWithin(held->m_lock, deadline)
+            : platform::FileLock::Attempt::Busy;
+        if (attempt == platform::FileLock::Attempt::Failed)
+            return fail(QStringLiteral("“%1” could not be locked for a change; nothing was written.").arg(name));
+        if (attempt == platform::FileLock::Attempt::Busy)
+            return fail(
+                QStringLiteral("“%1” is being changed by someone else; nothing was written. Try again.").arg(name));
+    }
+    held->m_heldFor.emplace(WriteTimings::Phase::Held);
     return held;
 }
 
@@ -96,6 +93,7 @@ Result<ProfileDocument*> ProfileWriter::Held::document()
 {
     if (m_document)
         return &*m_document;
+    const WriteTimings::Measure reading(WriteTimings::Phase::Read);
     const QString name = QFileInfo(m_path).fileName();
     if (const QString problem = linkProblem(m_path); !problem.isEmpty())
         return fail(problem);
@@ -119,8 +117,11 @@ Status ProfileWriter::update(const QString& path, const Change& change) const
     auto document = (*held)->document();
     if (!document)
         return std::unexpected(document.error());
-    if (auto changed = change(**document); !changed)
-        return changed;
+    {
+        const WriteTimings::Measure changing(WriteTimings::Phase::Change);
+        if (auto changed = change(**document); !changed)
+            return changed;
+    }
     return commit(**held);
 }
 
@@ -130,6 +131,7 @@ Status ProfileWriter::commit(Held& held) const
         return {};
     const QString& path = held.m_path;
     const QString name = QFileInfo(path).fileName();
+    WriteTimings::Measure writing(WriteTimings::Phase::Write);
     auto after = held.m_document->serialize();
     if (!after)
         return std::unexpected(after.error());
@@ -145,17 +147,29 @@ Status ProfileWriter::commit(Held& held) const
     // A new file holds orders and card numbers or the administrator's password: for its owner only.
     // A file that exists keeps the permissions it has. The file holds what nothing else does, so the
     // write waits for the disk.
-    const auto written = platform::replaceFile(
-        path,
-        [&after](QIODevice& out) -> Status {
-            if (out.write(*after) != after->size())
-                return fail(out.errorString());
-            return {};
-        },
-        platform::Durability::WaitForDisk, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    Result<platform::FileIdentity> written;
+    {
+        // Handing the bytes to the system counts as Write, the rest of the replace as Disk.
+        WriteTimings::Measure replacing(WriteTimings::Phase::Disk);
+        std::chrono::nanoseconds handing {};
+        written = platform::replaceFile(
+            path,
+            [&](QIODevice& out) -> Status {
+                const auto from = replacing.elapsed();
+                const bool whole = out.write(*after) == after->size();
+                handing += replacing.elapsed() - from;
+                if (!whole)
+                    return fail(out.errorString());
+                return {};
+            },
+            platform::Durability::WaitForDisk, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        replacing.leaveOut(handing);
+        writing.leaveOut(replacing.elapsed() - handing);
+    }
     // The answer may go to a shop page: it names the file, never the folder it lies in.
     if (!written)
         return fail(QStringLiteral("“%1” could not be written. It was left as it was.").arg(name));
+    WriteTimings::countWrite();
     // The next read of this process takes the document as written instead of parsing the file again.
     // The holder lets go of it: a later document() reads the file afresh.
     auto data = std::make_shared<const platform::ProfileData>(std::move(*held.m_document).takeData());

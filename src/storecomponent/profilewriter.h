@@ -1,18 +1,22 @@
 #pragma once
 
+#include "platform/filelock.h"
 #include "platform/profilereader.h"
 #include "profiledocument.h"
+#include "writetimings.h"
 
-#include <QLockFile>
 #include <QString>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 namespace kiv::store {
 
 // The one way the store component changes a file. It takes an inter-process lock beside the file,
 // reads the file afresh, lets the change work on it and replaces the file atomically, so two writers
 // never lose each other's change and an interrupted write leaves the old file or the new one.
+// Writers of one process queue for a file on a mutex before its lock, and each wakes as soon as the
+// one before lets go; the lock file keeps out other processes.
 // A symbolic link where the file should be is refused: the file is never read or written through it.
 class ProfileWriter final
 {
@@ -32,7 +36,11 @@ public:
     private:
         friend class ProfileWriter;
         QString m_path;
-        QLockFile m_lock;
+        // Let go of in the reverse order: the lock file, the count of the time held, the mutex.
+        std::shared_ptr<std::timed_mutex> m_mutex;
+        std::unique_lock<std::timed_mutex> m_inProcess;
+        std::optional<WriteTimings::Measure> m_heldFor;
+        platform::FileLock m_lock;
         const ProfileWriter& m_writer;
         std::optional<ProfileDocument> m_document;
         QByteArray m_before;

@@ -60,8 +60,11 @@ Status StoreFiles::changeShop(const QString& market, FirstWritten written,
     if (!orders)
         return std::unexpected(orders.error());
     Shop shop {**registry, **orders};
-    if (auto changed = change(shop); !changed)
-        return changed;
+    {
+        const WriteTimings::Measure changing(WriteTimings::Phase::Change);
+        if (auto changed = change(shop); !changed)
+            return changed;
+    }
     ProfileWriter::Held& first = written == FirstWritten::Registry ? shop.registry : shop.orders;
     ProfileWriter::Held& second = written == FirstWritten::Registry ? shop.orders : shop.registry;
     if (auto done = m_writer.commit(first); !done)

@@ -2,7 +2,6 @@
 #include "storecomponent/profilewriter.h"
 #include "storefixture.h"
 
-#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -146,7 +145,7 @@ namespace {
 
 struct LeftLock : casetable::Row
 {
-    bool deadWriter; // the lock names a process that is gone, and QLockFile's own removal lock lies empty
+    bool killedHolder; // a process that held the lock was killed; otherwise the lock file lies empty
 };
 
 class LockLeftBehind : public Writers, public ::testing::WithParamInterface<LeftLock>
@@ -155,34 +154,27 @@ class LockLeftBehind : public Writers, public ::testing::WithParamInterface<Left
 
 } // namespace
 
-TEST_P(LockLeftBehind, NextWriterTakesItOverAfterTwoSeconds)
+TEST_P(LockLeftBehind, NextWriterTakesItOverAtOnce)
 {
     const QString path = folder.file("Toys");
-    const QDateTime old = QDateTime::currentDateTime().addSecs(-10);
-    const auto age = [&old](const QString& file) {
-        QFile aged(file);
-        ASSERT_TRUE(aged.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(aged.setFileTime(old, QFileDevice::FileModificationTime));
-    };
-    if (GetParam().deadWriter) {
+    if (GetParam().killedHolder) {
         auto holder = start({"hold-lock", path});
         ASSERT_TRUE(holder->waitForReadyRead(10'000));
         ::kill(pid_t(holder->processId()), SIGKILL);
         ASSERT_TRUE(holder->waitForFinished(10'000));
-        folder.write("Toys.lock.rmlock", {});
-        age(path + u".lock.rmlock");
     } else {
         folder.write("Toys.lock", {});
     }
-    age(path + u".lock");
-    const store::ProfileWriter writer(services->codePage(), 5'000);
+    ASSERT_TRUE(QFile::exists(path + u".lock"));
+    const store::ProfileWriter writer(services->codePage(), 300);
     EXPECT_TRUE(writer.update(
         path, [](store::ProfileDocument& document) { return document.setValue("Bob", "1", "Widget:1:9.99"); }));
     EXPECT_EQ(orderBytes(), "[Bob]\r\n1=Widget:1:9.99\r\n");
+    EXPECT_FALSE(QFile::exists(path + u".lock"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Writers, LockLeftBehind,
-                         ::testing::Values(LeftLock {"EmptyLock", false}, LeftLock {"EmptyRemovalLock", true}),
+                         ::testing::Values(LeftLock {"EmptyLock", false}, LeftLock {"LockOfAKilledHolder", true}),
                          casetable::byName);
 
 TEST_F(Writers, WriterKilledAtAnyPoint_LeavesTheOldFileOrTheNew)
@@ -202,7 +194,7 @@ TEST_F(Writers, WriterKilledAtAnyPoint_LeavesTheOldFileOrTheNew)
         auto child = start({"rewrite"});
         ASSERT_TRUE(child->waitForReadyRead(10'000));
         // Every fifth writer is first let through once, so that the writers are seen to go on after
-        // each killed one (a lock left empty holds them up for a moment).
+        // each killed one.
         if (round % 5 == 4) {
             QDeadlineTimer patience(90'000);
             while (quantityIn(orderBytes()) <= last && !patience.hasExpired())
@@ -251,7 +243,7 @@ TEST_F(Writers, LockHeldByAnotherProcess_WriterWaitsThenGivesUp)
     EXPECT_EQ(status.error().message, "“Toys” is being changed by someone else; nothing was written. Try again.");
     EXPECT_FALSE(QFile::exists(path));
 
-    // A lock left by a process that died is stale: the next writer takes it over.
+    // The system lets go of the lock of a process that died: the next writer takes it over.
     ::kill(pid_t(holder->processId()), SIGKILL);
     ASSERT_TRUE(holder->waitForFinished(10'000));
     EXPECT_TRUE(writer.update(

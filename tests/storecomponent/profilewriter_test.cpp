@@ -2,9 +2,11 @@
 #include "storecomponent/profilewriter.h"
 #include "tempfolder.h"
 
-#include <QDateTime>
 #include <QFile>
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
+#include <vector>
 
 using kiv::fail;
 using kiv::Status;
@@ -87,18 +89,55 @@ TEST_F(WriterFixture, Folder_IsNotWritten)
     EXPECT_EQ(status.error().message, "“Toys” is not a file; nothing was written.");
 }
 
-TEST_F(WriterFixture, EmptyLockLeftByAKilledWriter_TakenOverOnceOld)
+TEST_F(WriterFixture, LockFileLeftBehind_IsTakenOverAtOnceAndRemoved)
 {
-    const auto change = [](ProfileDocument& document) { return document.setValue("S", "A", "1"); };
+    // What a killed writer leaves: an empty lock file, or one that names its process. Nobody holds
+    // a lock on it any more, so it holds up nobody.
     const ProfileWriter quick(CodePage(), 300);
-    folder.write("Toys.lock", "");
-    // Just made, it may be a writer's that has yet to write its process into it.
-    EXPECT_FALSE(quick.update(path, change));
-    QFile lock(path + u".lock");
-    ASSERT_TRUE(lock.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-10), QFileDevice::FileModificationTime));
-    lock.close();
-    EXPECT_TRUE(quick.update(path, change));
-    EXPECT_EQ(folder.read("Toys"), "[S]\r\nA=1\r\n");
+    for (const QByteArray& left : {QByteArray(), QByteArrayLiteral("4242\nstorevane\nhost\n")}) {
+        folder.write("Toys.lock", left);
+        EXPECT_TRUE(quick.update(path, [](ProfileDocument& document) { return document.setValue("S", "A", "1"); }));
+        EXPECT_EQ(folder.read("Toys"), "[S]\r\nA=1\r\n");
+        EXPECT_FALSE(QFile::exists(path + u".lock"));
+    }
+}
+
+TEST_F(WriterFixture, LinkWhereTheLockFileGoes_IsNotFollowed)
+{
+    ASSERT_TRUE(QFile::link(folder.file("elsewhere"), path + u".lock"));
+    const ProfileWriter quick(CodePage(), 300);
+    const Status status
+        = quick.update(path, [](ProfileDocument& document) { return document.setValue("S", "A", "1"); });
+    ASSERT_FALSE(status);
+    EXPECT_EQ(status.error().message, "“Toys” could not be locked for a change; nothing was written.");
+    EXPECT_FALSE(QFile::exists(folder.file("elsewhere")));
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(WriterFixture, WritersOnManyThreads_LoseNoChange)
+{
+    // As the web server's page threads do: each call its own writer, one file.
+    constexpr int kThreads = 8;
+    constexpr int kChanges = 40;
+    std::vector<std::thread> threads;
+    std::atomic<int> failed = 0;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kChanges; ++i) {
+                const ProfileWriter own {CodePage()};
+                const QString key = QStringLiteral("T%1x%2").arg(t).arg(i);
+                if (!own.update(path, [&key](ProfileDocument& document) { return document.setValue("S", key, "1"); }))
+                    ++failed;
+            }
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(failed.load(), 0);
+    const auto written = ProfileDocument::parse(folder.read("Toys"), CodePage());
+    for (int t = 0; t < kThreads; ++t) {
+        for (int i = 0; i < kChanges; ++i)
+            EXPECT_EQ(written.value(u"S", QStringLiteral("T%1x%2").arg(t).arg(i)), "1") << t << " " << i;
+    }
     EXPECT_FALSE(QFile::exists(path + u".lock"));
 }

@@ -8,11 +8,11 @@
 //   flood INDEX COUNT LIMIT
 //                       COUNT new baskets Flood<INDEX>_<n> in a market that keeps LIMIT open ones
 // The Windows directory is the environment variable WinDir.
+#include "platform/filelock.h"
 #include "storeclient/storeclient.h"
 #include "storecomponent/storecomponent.h"
 
 #include <QCoreApplication>
-#include <QLockFile>
 #include <QThread>
 #include <cstdio>
 
@@ -23,8 +23,8 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() == 2 && args[0] == u"hold-lock") {
-        QLockFile lock(args[1] + u".lock");
-        if (!lock.lock())
+        platform::FileLock lock(args[1] + u".lock");
+        if (lock.tryLock() != platform::FileLock::Attempt::Taken)
             return 2;
         std::puts("locked");
         std::fflush(stdout);
