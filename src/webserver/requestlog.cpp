@@ -3,6 +3,7 @@
 #include "httpdate.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace kiv::webserver {
 
@@ -11,6 +12,64 @@ namespace {
 constexpr qsizetype kMaxLoggedPath = 256;
 // A run this long could be a card number; no page of a generated site has one in its name.
 constexpr qsizetype kMaskedDigitRun = 12;
+
+// How many bytes the digit at i takes: one, or three where it is percent-encoded; 0 for no digit.
+qsizetype digitAt(QByteArrayView path, qsizetype i)
+{
+    if (i < path.size() && path[i] >= '0' && path[i] <= '9')
+        return 1;
+    if (i + 2 < path.size() && path[i] == '%' && path[i + 1] == '3' && path[i + 2] >= '0' && path[i + 2] <= '9')
+        return 3;
+    return 0;
+}
+
+// How many bytes the separator at i takes that a card number is grouped with ("-", "+", a blank,
+// or those percent-encoded); 0 for none.
+qsizetype separatorAt(QByteArrayView path, qsizetype i)
+{
+    if (i < path.size() && (path[i] == '-' || path[i] == '+' || path[i] == ' '))
+        return 1;
+    if (i + 2 < path.size() && path[i] == '%' && path[i + 1] == '2') {
+        const char c = path[i + 2];
+        if (c == '0' || c == 'B' || c == 'b' || c == 'D' || c == 'd')
+            return 3;
+    }
+    return 0;
+}
+
+struct DigitRun
+{
+    qsizetype bytes = 0;
+    qsizetype digits = 0;
+};
+
+// The digits from i on, written plainly or percent-encoded, one group after another.
+DigitRun digitRunAt(QByteArrayView path, qsizetype i)
+{
+    DigitRun run;
+    for (;;) {
+        if (const qsizetype digit = digitAt(path, i + run.bytes); digit > 0) {
+            run.bytes += digit;
+            ++run.digits;
+            continue;
+        }
+        const qsizetype separator = run.digits > 0 ? separatorAt(path, i + run.bytes) : 0;
+        if (separator == 0 || digitAt(path, i + run.bytes + separator) == 0)
+            return run;
+        run.bytes += separator;
+    }
+}
+
+void appendPrintable(QByteArray& out, QByteArrayView bytes)
+{
+    for (const char byte : bytes) {
+        const auto c = static_cast<unsigned char>(byte);
+        if (c <= 0x20 || c >= 0x7f)
+            out += '%' + QByteArray::number(c, 16).rightJustified(2, '0').toUpper();
+        else
+            out += static_cast<char>(c);
+    }
+}
 
 } // namespace
 
@@ -35,34 +94,23 @@ std::expected<void, QString> RequestLog::openFile(const QString& path)
 QByteArray RequestLog::loggablePath(QByteArrayView target)
 {
     const qsizetype query = target.indexOf('?');
-    QByteArrayView path = query < 0 ? target : target.first(query);
-    const bool cut = path.size() > kMaxLoggedPath;
-    if (cut)
-        path = path.first(kMaxLoggedPath);
+    const QByteArrayView path = query < 0 ? target : target.first(query);
+    // Masked before the cut, so that no part of a number shows where the cut falls into it.
     QByteArray out;
-    out.reserve(path.size() + 3);
-    for (qsizetype i = 0; i < path.size();) {
-        qsizetype run = 0;
-        while (i + run < path.size() && path[i + run] >= '0' && path[i + run] <= '9')
-            ++run;
-        if (run >= kMaskedDigitRun) {
-            out += QByteArray(run, '#');
-            i += run;
-            continue;
-        }
-        if (run > 0) {
-            out += path.sliced(i, run).toByteArray();
-            i += run;
-            continue;
-        }
-        const auto c = static_cast<unsigned char>(path[i++]);
-        if (c <= 0x20 || c >= 0x7f)
-            out += '%' + QByteArray::number(c, 16).rightJustified(2, '0').toUpper();
+    qsizetype i = 0;
+    while (i < path.size() && out.size() < kMaxLoggedPath) {
+        const DigitRun run = digitRunAt(path, i);
+        const qsizetype taken = std::max<qsizetype>(run.bytes, 1);
+        if (run.digits >= kMaskedDigitRun)
+            out += QByteArray(run.digits, '#');
         else
-            out += static_cast<char>(c);
+            appendPrintable(out, path.sliced(i, taken));
+        i += taken;
     }
-    if (cut)
+    if (i < path.size() || out.size() > kMaxLoggedPath) {
+        out.truncate(kMaxLoggedPath);
         out += "...";
+    }
     return out.isEmpty() ? QByteArrayLiteral("-") : out;
 }
 

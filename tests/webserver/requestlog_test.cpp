@@ -22,6 +22,18 @@ TEST(RequestLog, Path_MaskedCutAndEscaped)
     EXPECT_EQ(RequestLog::loggablePath(QByteArray(1000, 'a')), QByteArray(256, 'a') + "...");
 }
 
+TEST(RequestLog, CardNumberEncodedGroupedOrAtTheCut_IsMasked)
+{
+    // Percent-encoded digits, grouped digits, and a number the cut would have split.
+    EXPECT_EQ(RequestLog::loggablePath("/%34%3111111111111111.htm"), QByteArray("/################.htm"));
+    EXPECT_EQ(RequestLog::loggablePath("/4111-1111-1111-1111/x"), QByteArray("/################/x"));
+    EXPECT_EQ(RequestLog::loggablePath("/4111%201111%2D1111+1111/x"), QByteArray("/################/x"));
+    EXPECT_EQ(RequestLog::loggablePath(QByteArray(QByteArray(250, 'a') + "4111111111111111")),
+              QByteArray(250, 'a') + "######...");
+    // Short groups stay as they are.
+    EXPECT_EQ(RequestLog::loggablePath("/2026-12-21/item-12.htm"), QByteArray("/2026-12-21/item-12.htm"));
+}
+
 TEST(ErrorPage, LocalNamesEverything_RemoteNothing)
 {
     const PageError error {.category = QStringLiteral("VBScript runtime error"),
