@@ -21,7 +21,7 @@ public:
     {
         Taken,
         Busy, // someone else holds it
-        Failed, // the lock file cannot be made or opened (no folder, no right to write there, a link)
+        Failed, // the lock file cannot be made or opened (no folder, no right to write there, a link, no file)
     };
     // Tries once, without waiting.
     Attempt tryLock();

@@ -38,22 +38,26 @@ FileLock::Attempt FileLock::tryLock()
     // A holder removes the file as it lets go, so the file this writer locked may be gone or
     // replaced by the next one's; only a lock on the file that the name still stands for counts.
     for (int round = 0; round < 8; ++round) {
-        const int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0666);
+        // Without waiting: a named pipe there would hold the open up until someone writes into it.
+        const int fd = ::open(name.constData(), O_RDONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
         if (fd < 0)
             return Attempt::Failed;
+        struct stat locked
+        {
+        };
+        if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
+            ::close(fd);
+            return Attempt::Failed;
+        }
         if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
             const int error = errno;
             ::close(fd);
             return error == EWOULDBLOCK ? Attempt::Busy : Attempt::Failed;
         }
-        struct stat locked
-        {
-        };
         struct stat named
         {
         };
-        if (::fstat(fd, &locked) == 0 && ::lstat(name.constData(), &named) == 0 && locked.st_dev == named.st_dev
-            && locked.st_ino == named.st_ino) {
+        if (::lstat(name.constData(), &named) == 0 && locked.st_dev == named.st_dev && locked.st_ino == named.st_ino) {
             m_native->fd = fd;
             return Attempt::Taken;
         }

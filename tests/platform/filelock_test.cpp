@@ -2,7 +2,16 @@
 #include "tempfolder.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 using kiv::platform::FileLock;
 
@@ -30,3 +39,26 @@ TEST(FileLock, NoFolderForTheLockFile_Fails)
     EXPECT_EQ(lock.tryLock(), FileLock::Attempt::Failed);
     EXPECT_FALSE(lock.isLocked());
 }
+
+#ifndef Q_OS_WIN
+TEST(FileLock, PipeWhereTheLockFileGoes_FailsAtOnceAndStays)
+{
+    // Opening a named pipe for reading waits for a writer: the lock must not hang a page thread.
+    TempFolder folder;
+    const QString path = folder.file("Toys.lock");
+    const QByteArray name = QFile::encodeName(path);
+    ASSERT_EQ(::mkfifo(name.constData(), 0600), 0);
+    FileLock lock(path);
+    auto attempt = std::async(std::launch::async, [&lock] { return lock.tryLock(); });
+    if (attempt.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        // Lets the waiting open go on, so that the test ends.
+        const int writer = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+        attempt.wait();
+        ::close(writer);
+        FAIL() << "tryLock waited for a writer of the pipe";
+    }
+    EXPECT_EQ(attempt.get(), FileLock::Attempt::Failed);
+    EXPECT_FALSE(lock.isLocked());
+    EXPECT_TRUE(QFileInfo(path).exists());
+}
+#endif
