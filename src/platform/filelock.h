@@ -8,7 +8,8 @@ namespace kiv::platform {
 // An exclusive lock between processes on a lock file, held from a successful tryLock() until
 // unlock() or the end of the object. The system lets go of a lock whose holder dies, so a writer
 // killed while it held one holds up nobody, and taking a lock never waits for the disk. The lock
-// file is removed as the lock is let go of.
+// file is removed as the lock is let go of. Windows keeps Qt's lock file, which names its holder:
+// one left by a dead holder is taken over as stale.
 class FileLock final
 {
 public:
