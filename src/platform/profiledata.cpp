@@ -322,6 +322,26 @@ ProfileData ProfileData::parse(const QByteArray& bytes, const CodePage& codePage
     return data;
 }
 
+ProfileData ProfileData::copy() const
+{
+    ProfileData data(m_codePage);
+    data.m_source = m_source;
+    data.m_sourceBytes = m_sourceBytes;
+    data.m_utf8 = m_utf8;
+    data.m_kept = m_kept;
+    data.m_entries = m_entries;
+    data.m_sections = m_sections;
+    // A section not yet changed points into the array of entries, which the copy has its own of.
+    for (ProfileSection& section : data.m_sections) {
+        if (!section.m_owned)
+            section.m_parsed
+                = section.m_parsedCount == 0 ? nullptr : data.m_entries.data() + (section.m_parsed - m_entries.data());
+    }
+    data.m_slots = m_slots;
+    data.m_indexed = m_indexed;
+    return data;
+}
+
 void ProfileData::buildIndexes() const
 {
     for (const ProfileSection& section : m_sections) {

@@ -105,6 +105,12 @@ public:
     // A UTF-8 byte-order mark is honoured, otherwise the bytes are ANSI. The bytes are shared, not
     // copied: the editable document writes unchanged lines back from them.
     static ProfileData parse(const QByteArray& bytes, const CodePage& codePage);
+    // A model of its own with the same content, for a change that must leave this one as it is. The
+    // texts are shared, not copied; only the tables are, which costs a fraction of a parse.
+    ProfileData copy() const;
+    // How many texts changes have kept: a model copied from change to change keeps even the ones no
+    // entry points to any more, and is better parsed afresh once it holds many.
+    qsizetype keptTexts() const { return qsizetype(m_kept.size()); }
 
     // Null when the section is missing; the first section of a name wins.
     const ProfileSection* section(QStringView name) const;

@@ -72,6 +72,11 @@ ProfileDocument ProfileDocument::parse(const QByteArray& bytes, const platform::
     return ProfileDocument(platform::ProfileData::parse(bytes, codePage));
 }
 
+ProfileDocument ProfileDocument::copyOf(const platform::ProfileData& data)
+{
+    return ProfileDocument(data.copy());
+}
+
 platform::ProfileEntry ProfileDocument::keyEntry(const QString& name, const QString& written)
 {
     const QStringView text = m_data.keep(name + u'=' + written);

@@ -29,6 +29,8 @@ public:
 
     // The bytes of a file as the reader takes them: UTF-8 after a byte-order mark, ANSI otherwise.
     static ProfileDocument parse(const QByteArray& bytes, const platform::CodePage& codePage);
+    // A document of what the model says, which a change leaves as it is.
+    static ProfileDocument copyOf(const platform::ProfileData& data);
     // The file in the same encoding, the byte-order mark kept.
     Result<QByteArray> serialize() const;
 

@@ -28,21 +28,34 @@ platform::FileLock::Attempt lockWithin(platform::FileLock& lock, const QDeadline
     }
 }
 
-// One mutex a file for the whole process, kept as long as the process runs: a shop has a registry
-// and a file a market.
-std::shared_ptr<std::timed_mutex> mutexOf(const QString& path)
-{
-    static std::mutex guard;
-    static QHash<QString, std::shared_ptr<std::timed_mutex>> mutexes;
-    const QString key = QFileInfo(path).absoluteFilePath();
-    std::lock_guard lock(guard);
-    auto& mutex = mutexes[key];
-    if (!mutex)
-        mutex = std::make_shared<std::timed_mutex>();
-    return mutex;
-}
+// A model copied from change to change keeps every text a change made, even those replaced since;
+// beyond this many the file is parsed afresh.
+constexpr qsizetype kMaxKeptTexts = 256;
 
 } // namespace
+
+// What this process knows of one file it writes, kept as long as the process runs (a shop has a
+// registry and a file a market): the mutex its writers queue on, and, guarded by it, the bytes last
+// written here with the model they were made from. A change that finds the file holding exactly those
+// bytes, as it does unless another process wrote it since, copies the model instead of parsing.
+struct ProfileWriter::FileState
+{
+    std::timed_mutex mutex;
+    QByteArray written;
+    std::shared_ptr<const platform::ProfileData> model;
+};
+
+std::shared_ptr<ProfileWriter::FileState> ProfileWriter::stateOf(const QString& path)
+{
+    static std::mutex guard;
+    static QHash<QString, std::shared_ptr<FileState>> states;
+    const QString key = QFileInfo(path).absoluteFilePath();
+    std::lock_guard lock(guard);
+    auto& state = states[key];
+    if (!state)
+        state = std::make_shared<FileState>();
+    return state;
+}
 
 ProfileWriter::ProfileWriter(platform::CodePage codePage, int lockWaitMs, const platform::ProfileReader* reader)
     : m_codePage(std::move(codePage))
@@ -74,8 +87,8 @@ Result<std::unique_ptr<ProfileWriter::Held>> ProfileWriter::hold(const QString& 
     {
         const WriteTimings::Measure waiting(WriteTimings::Phase::Lock);
         const QDeadlineTimer deadline(m_lockWaitMs);
-        held->m_mutex = mutexOf(path);
-        held->m_inProcess = std::unique_lock(*held->m_mutex, std::defer_lock);
+        held->m_state = stateOf(path);
+        held->m_inProcess = std::unique_lock(held->m_state->mutex, std::defer_lock);
         const auto attempt = held->m_inProcess.try_lock_for(std::chrono::milliseconds(deadline.remainingTime()))
             ? lockWithin(held->m_lock, deadline)
             : platform::FileLock::Attempt::Busy;
@@ -105,7 +118,12 @@ Result<ProfileDocument*> ProfileWriter::Held::document()
     } else if (QFileInfo::exists(m_path)) {
         return fail(QStringLiteral("“%1” is not a file; nothing was written.").arg(name));
     }
-    m_document = ProfileDocument::parse(m_before, m_writer.m_codePage);
+    const FileState& state = *m_state;
+    if (state.model && m_before == state.written && state.model->keptTexts() <= kMaxKeptTexts
+        && state.model->codePage().name() == m_writer.m_codePage.name())
+        m_document = ProfileDocument::copyOf(*state.model);
+    else
+        m_document = ProfileDocument::parse(m_before, m_writer.m_codePage);
     return &*m_document;
 }
 
@@ -176,7 +194,10 @@ Status ProfileWriter::commit(Held& held) const
     held.m_document.reset();
     held.m_before.clear();
     if (m_reader)
-        m_reader->adopt(path, *written, std::move(data));
+        m_reader->adopt(path, *written, data);
+    // The next change here copies this model, unless the file has been written by someone else since.
+    held.m_state->written = std::move(*after);
+    held.m_state->model = std::move(data);
     return {};
 }
 

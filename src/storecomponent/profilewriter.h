@@ -24,6 +24,11 @@ public:
     using Change = std::function<Status(ProfileDocument&)>;
     static constexpr int kLockWaitMs = 10'000;
 
+private:
+    struct FileState;
+    static std::shared_ptr<FileState> stateOf(const QString& path);
+
+public:
     // A file held under the writer's lock. Its document is read at the first document() only, so a
     // holder that finds nothing to change costs no parse; commit() writes it when it was changed.
     class Held final
@@ -37,7 +42,7 @@ public:
         friend class ProfileWriter;
         QString m_path;
         // Let go of in the reverse order: the lock file, the count of the time held, the mutex.
-        std::shared_ptr<std::timed_mutex> m_mutex;
+        std::shared_ptr<FileState> m_state;
         std::unique_lock<std::timed_mutex> m_inProcess;
         std::optional<WriteTimings::Measure> m_heldFor;
         platform::FileLock m_lock;

@@ -4,6 +4,7 @@
 #include "storecomponent/profiledocument.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 using kiv::platform::CodePage;
 using kiv::platform::ProfileData;
@@ -91,7 +92,56 @@ TEST_P(WriterLayout, LeavesTheFileAsTheWindowsWriterWould)
     EXPECT_EQ(written(document), c.after);
 }
 
+TEST_P(WriterLayout, CopyOfTheModel_ChangesAsTheFileDoesOnceTheOriginalIsGone)
+{
+    const LayoutCase& c = GetParam();
+    auto original = std::make_unique<ProfileDocument>(ProfileDocument::parse(c.before, CodePage()));
+    ProfileDocument copy = ProfileDocument::copyOf(original->data());
+    // Nothing of the copy may point into the original.
+    original.reset();
+    switch (c.change) {
+    case Change::Set:
+        ASSERT_TRUE(copy.setValue(c.section, c.key, c.value));
+        break;
+    case Change::RemoveKey:
+        copy.removeKey(c.section, c.key);
+        break;
+    case Change::RemoveSection:
+        copy.removeSection(c.section);
+        break;
+    }
+    EXPECT_EQ(written(copy), c.after);
+}
+
 INSTANTIATE_TEST_SUITE_P(ProfileDocument, WriterLayout, ::testing::ValuesIn(kLayoutCases), casetable::byName);
+
+TEST(ProfileDocument, CopyOfAChangedModel_ChangesAsItsFileParsedAfreshAndLeavesTheModelAlone)
+{
+    // Lines before any header, a comment, a section that comes twice, and changes that leave some
+    // sections as parsed, give others entries of their own and keep new texts.
+    ProfileDocument document = ProfileDocument::parse(
+        "; note\r\nLoose=1\r\n[A]\r\nX=1\r\nY=2\r\n[B]\r\n1=p\r\n[A]\r\nX=hidden\r\n[D]\r\nW=4\r\n", CodePage());
+    ASSERT_TRUE(document.setValue("A", "Y", "two"));
+    ASSERT_TRUE(document.setValue("C", "N", "new"));
+    ASSERT_TRUE(document.setNumberedList("B", "", {"p", "q"}));
+    const QByteArray first = written(document);
+    auto model = std::make_shared<const ProfileData>(std::move(document).takeData());
+
+    ProfileDocument copy = ProfileDocument::copyOf(*model);
+    ProfileDocument fresh = ProfileDocument::parse(first, CodePage());
+    for (ProfileDocument* changed : {&copy, &fresh}) {
+        ASSERT_TRUE(changed->setValue("A", "X", "changed"));
+        ASSERT_TRUE(changed->setValue("D", "V", "5"));
+        ASSERT_TRUE(changed->setNumberedList("B", "", {"r"}));
+        changed->removeSection(u"C");
+        changed->removeKey(u"A", u"Y");
+    }
+    EXPECT_EQ(ProfileDocument::copyOf(*model).serialize().value(), first);
+    model.reset();
+    EXPECT_EQ(written(copy), written(fresh));
+    EXPECT_EQ(copy.value(u"A", u"X"), "changed");
+    EXPECT_EQ(copy.numberedList(u"B"), QStringList {"r"});
+}
 
 namespace {
 

@@ -35,6 +35,16 @@ TEST_F(WriterFixture, Change_ReadsTheFileAfreshAndReplacesIt)
     EXPECT_EQ(folder.read("Toys"), "[S]\r\nA=changed\r\nC=3\r\n");
 }
 
+TEST_F(WriterFixture, FileRewrittenElsewhereToBytesOfTheSameSize_IsReadAfresh)
+{
+    // The process keeps what it wrote last, to change it without parsing the file again; a file
+    // someone else rewrote, even at once and to the same size, is read as it now is.
+    ASSERT_TRUE(writer.update(path, [](ProfileDocument& document) { return document.setValue("S", "A", "1"); }));
+    folder.write("Toys", "[S]\r\nA=2\r\n");
+    ASSERT_TRUE(writer.update(path, [](ProfileDocument& document) { return document.setValue("S", "B", "3"); }));
+    EXPECT_EQ(folder.read("Toys"), "[S]\r\nA=2\r\nB=3\r\n");
+}
+
 TEST_F(WriterFixture, RefusedChange_WritesNothing)
 {
     folder.write("Toys", "[S]\nA=1\n");
