@@ -74,10 +74,10 @@ class WriterLayout : public ::testing::TestWithParam<LayoutCase>
 
 } // namespace
 
-TEST_P(WriterLayout, LeavesTheFileAsTheWindowsWriterWould)
+namespace {
+
+void apply(ProfileDocument& document, const LayoutCase& c)
 {
-    const LayoutCase& c = GetParam();
-    ProfileDocument document = ProfileDocument::parse(c.before, CodePage());
     switch (c.change) {
     case Change::Set:
         ASSERT_TRUE(document.setValue(c.section, c.key, c.value));
@@ -89,6 +89,15 @@ TEST_P(WriterLayout, LeavesTheFileAsTheWindowsWriterWould)
         document.removeSection(c.section);
         break;
     }
+}
+
+} // namespace
+
+TEST_P(WriterLayout, LeavesTheFileAsTheWindowsWriterWould)
+{
+    const LayoutCase& c = GetParam();
+    ProfileDocument document = ProfileDocument::parse(c.before, CodePage());
+    apply(document, c);
     EXPECT_EQ(written(document), c.after);
 }
 
@@ -99,17 +108,7 @@ TEST_P(WriterLayout, CopyOfTheModel_ChangesAsTheFileDoesOnceTheOriginalIsGone)
     ProfileDocument copy = ProfileDocument::copyOf(original->data());
     // Nothing of the copy may point into the original.
     original.reset();
-    switch (c.change) {
-    case Change::Set:
-        ASSERT_TRUE(copy.setValue(c.section, c.key, c.value));
-        break;
-    case Change::RemoveKey:
-        copy.removeKey(c.section, c.key);
-        break;
-    case Change::RemoveSection:
-        copy.removeSection(c.section);
-        break;
-    }
+    apply(copy, c);
     EXPECT_EQ(written(copy), c.after);
 }
 
