@@ -45,6 +45,19 @@ TEST_F(WriterFixture, FileRewrittenElsewhereToBytesOfTheSameSize_IsReadAfresh)
     EXPECT_EQ(folder.read("Toys"), "[S]\r\nA=2\r\nB=3\r\n");
 }
 
+TEST_F(WriterFixture, WritersOfOtherCodePagesTakingTurns_EachReadsTheFileInItsOwn)
+{
+    // What one writer kept of the file was read in its code page; another's change must not use it.
+    const ProfileWriter cyrillic {CodePage(QStringLiteral("windows-1251"))};
+    const auto set = [this](const ProfileWriter& by, const QString& key, const QString& value) {
+        return by.update(path, [&](ProfileDocument& document) { return document.setValue("S", key, value); });
+    };
+    ASSERT_TRUE(set(writer, "A", QString(QChar(0xE9))));
+    ASSERT_TRUE(set(cyrillic, "B", QString(QChar(0x436))));
+    ASSERT_TRUE(set(writer, "C", QString(QChar(0xE9))));
+    EXPECT_EQ(folder.read("Toys"), "[S]\r\nA=\xE9\r\nB=\xE6\r\nC=\xE9\r\n");
+}
+
 TEST_F(WriterFixture, RefusedChange_WritesNothing)
 {
     folder.write("Toys", "[S]\nA=1\n");
