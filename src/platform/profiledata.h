@@ -96,7 +96,7 @@ class ProfileData final
 {
 public:
     explicit ProfileData(CodePage codePage = CodePage());
-    // Sections point into the model's own array of entries: a model moves, it is never copied.
+    // Sections point into the model's own array of entries: a model moves; copy() makes one of its own.
     ProfileData(ProfileData&&) = default;
     ProfileData& operator=(ProfileData&&) = default;
     ProfileData(const ProfileData&) = delete;
@@ -155,7 +155,8 @@ private:
     std::vector<ProfileEntry> m_entries; // the entries as parsed, section after section
     std::vector<ProfileSection> m_sections; // the first holds the lines before any header
     mutable std::vector<ProfileSlot> m_slots; // as in ProfileSection, over section positions
-    // Lists read, by section position and prefix; shared by the copies of one model.
+    // Lists read, by section position and prefix: held apart since a mutex cannot move, never shared
+    // (copy() starts an empty one).
     struct ListCache
     {
         std::mutex mutex;

@@ -16,7 +16,7 @@ public:
     enum class Phase
     {
         Lock, // waiting for the file's lock and taking it
-        Read, // reading the file afresh and parsing it
+        Read, // reading the file afresh and parsing it, or copying the model this process wrote it from
         Change, // the change itself, between the read and the write
         Write, // turning the document into bytes, handing them to the system and the model to the reader
         Disk, // the new file made, flushed, waited for on the disk and put in place
