@@ -144,6 +144,61 @@ TEST(ProfileDocument, CopyOfAChangedModel_ChangesAsItsFileParsedAfreshAndLeavesT
 
 namespace {
 
+struct EncodingCase : casetable::Row
+{
+    const char* codePage;
+    QByteArray before;
+    QString letter; // one the code page holds, beyond ASCII
+};
+
+// Single-byte files write unchanged lines from the bytes as read, found by address; the others
+// encode the whole text.
+const EncodingCase kEncodingCases[] = {
+    {"Windows1252", "windows-1252", "[A]\r\nX=\xE9\r\n[B]\r\n1=p\r\n", QString(QChar(0xE9))},
+    {"Windows1251", "windows-1251", "[A]\r\nX=\xE6\r\n[B]\r\n1=p\r\n", QString(QChar(0x436))},
+    {"ShiftJis", "Shift_JIS", "[A]\r\nX=\x93\xFA\r\n[B]\r\n1=p\r\n", QString(QChar(0x65E5))},
+    {"Utf8Mark", "windows-1252", "\xEF\xBB\xBF[A]\r\nX=\xE6\x97\xA5\r\n[B]\r\n1=p\r\n", QString(QChar(0xE9))},
+};
+
+class CopyChain : public ::testing::TestWithParam<EncodingCase>
+{
+};
+
+} // namespace
+
+TEST_P(CopyChain, CopyOfACopy_WritesWhatTheFileParsedAfreshWould)
+{
+    // Each round's model is copied from the one before, which is then let go of, as a writer does
+    // from change to change.
+    const EncodingCase& c = GetParam();
+    const CodePage codePage {QString::fromLatin1(c.codePage)};
+    ProfileDocument copy = ProfileDocument::parse(c.before, codePage);
+    QByteArray bytes = c.before;
+    for (int round = 0; round < 4; ++round) {
+        ProfileDocument fresh = ProfileDocument::parse(bytes, codePage);
+        const QString n = QString::number(round);
+        const QString sectionBefore = "S" + QString::number(round - 1);
+        const QString keyTwoBefore = "Y" + QString::number(round - 2);
+        for (ProfileDocument* changed : {&copy, &fresh}) {
+            ASSERT_TRUE(changed->setValue("A", "Y" + n, c.letter + n));
+            ASSERT_TRUE(changed->setValue("S" + n, "K", c.letter));
+            ASSERT_TRUE(changed->setNumberedList("B", "", QStringList(round + 1, c.letter)));
+            changed->removeSection(sectionBefore);
+            changed->removeKey(u"A", keyTwoBefore);
+        }
+        bytes = written(fresh);
+        ASSERT_EQ(written(copy), bytes);
+        auto model = std::make_unique<ProfileData>(std::move(copy).takeData());
+        copy = ProfileDocument::copyOf(*model);
+    }
+    EXPECT_EQ(copy.value(u"A", u"X"), ProfileDocument::parse(bytes, codePage).value(u"A", u"X"));
+    EXPECT_EQ(copy.numberedList(u"B"), QStringList(4, GetParam().letter));
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfileDocument, CopyChain, ::testing::ValuesIn(kEncodingCases), casetable::byName);
+
+namespace {
+
 class ReadsBackUnchanged : public ::testing::TestWithParam<QString>
 {
 };
