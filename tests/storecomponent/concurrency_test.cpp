@@ -34,19 +34,26 @@ protected:
         EXPECT_TRUE(child->waitForStarted()) << child->errorString().toStdString();
         return child;
     }
+
+    // Runs count children at once, child i with the words mode, i, then rest, and waits for all of
+    // them to end well.
+    void runAtOnce(int count, const QString& mode, const QStringList& rest)
+    {
+        std::vector<std::unique_ptr<QProcess>> children;
+        for (int i = 0; i < count; ++i)
+            children.push_back(start(QStringList {mode, QString::number(i)} + rest));
+        for (auto& child : children) {
+            ASSERT_TRUE(child->waitForFinished(110'000));
+            EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
+        }
+    }
 };
 
 } // namespace
 
 TEST_F(Writers, EightProcessesAddingAtOnce_LoseNoLine)
 {
-    std::vector<std::unique_ptr<QProcess>> children;
-    for (int i = 0; i < 8; ++i)
-        children.push_back(start({"addto", QString::number(i), "200"}));
-    for (auto& child : children) {
-        ASSERT_TRUE(child->waitForFinished(110'000));
-        EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(runAtOnce(8, "addto", {"200"}));
     const auto orders = platform::ProfileData::parse(orderBytes(), services->codePage());
     EXPECT_EQ(orders.value(u"Bob", u"1"), "Widget:800:9.99");
     EXPECT_EQ(orders.value(u"Bob", u"2"), "");
@@ -102,13 +109,7 @@ ShopState stateOf(const QByteArray& registryBytes, const QByteArray& orderBytes,
 
 TEST_F(Writers, ShoppersOfTheSameNamesRacing_EveryPlacedOrderIsListed)
 {
-    std::vector<std::unique_ptr<QProcess>> children;
-    for (int i = 0; i < 8; ++i)
-        children.push_back(start({"race", QString::number(i), "60"}));
-    for (auto& child : children) {
-        ASSERT_TRUE(child->waitForFinished(110'000));
-        EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(runAtOnce(8, "race", {"60"}));
     const ShopState state = stateOf(registryBytes(), orderBytes(), services->codePage());
     for (const QString& order : state.placed)
         EXPECT_TRUE(state.listed.contains(order)) << order.toStdString() << " is placed but not listed";
@@ -127,13 +128,7 @@ TEST_F(Writers, FloodOfNewBaskets_KeepsTheLimitAndEveryOrder)
     }
     ASSERT_TRUE(store.addto("Filled", "Widget", "1", "Toys"));
     constexpr int kLimit = 12;
-    std::vector<std::unique_ptr<QProcess>> children;
-    for (int i = 0; i < 6; ++i)
-        children.push_back(start({"flood", QString::number(i), "40", QString::number(kLimit)}));
-    for (auto& child : children) {
-        ASSERT_TRUE(child->waitForFinished(110'000));
-        EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
-    }
+    ASSERT_NO_FATAL_FAILURE(runAtOnce(6, "flood", {"40", QString::number(kLimit)}));
     const ShopState state = stateOf(registryBytes(), orderBytes(), services->codePage());
     EXPECT_EQ(state.listed.size(), kLimit + 2) << state.listed.join(u' ').toStdString();
     for (const QString& kept : QStringList {"placed1", "placed2", "filled"})
