@@ -9,23 +9,6 @@ namespace kiv::fuzz {
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-// Every byte but letters and digits as %xx: what a browser could send for these bytes.
-QByteArray percentEncoded(const QByteArray& bytes)
-{
-    QByteArray encoded;
-    for (const char c : bytes) {
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-            encoded.append(c);
-        else
-            encoded.append('%').append(QByteArray::number(quint8(c), 16).rightJustified(2, '0').toUpper());
-    }
-    return encoded;
-}
-
-} // namespace
-
 Finding checkForm(QByteArrayView input)
 {
     constexpr qint64 kMaxMs = 3000;
@@ -59,8 +42,10 @@ Finding checkForm(QByteArrayView input)
         if (name.isEmpty())
             continue;
         sent.append({codePage.decode(name), codePage.decode(value)});
-        form += (form.isEmpty() ? "" : "&") + percentEncoded(name) + '=' + percentEncoded(value);
-        header += (header.isEmpty() ? "" : "; ") + percentEncoded(name) + '=' + percentEncoded(value);
+        // Every byte but letters, digits and "-._~" as %xx: what a browser could send for these bytes.
+        const QByteArray pair = name.toPercentEncoding() + '=' + value.toPercentEncoding();
+        form += (form.isEmpty() ? "" : "&") + pair;
+        header += (header.isEmpty() ? "" : "; ") + pair;
     }
     KIV_PROPERTY(asp::parseUrlEncoded(form, codePage) == sent,
                  u"an encoded form came back otherwise: "_s + QString::fromLatin1(form));
