@@ -36,23 +36,29 @@ ProfileReader::Snapshot ProfileReader::snapshot(const QString& file, Links links
         return m_empty;
     const QString path = resolve(file);
     const auto identity = identityOf(path, links);
-    std::lock_guard lock(m_mutex);
-    if (!identity || identity->size > kMaxFileSize) {
-        m_cache.remove(path);
-        return m_empty;
+    {
+        std::lock_guard lock(m_mutex);
+        if (!identity || identity->size > kMaxFileSize) {
+            m_cache.remove(path);
+            return m_empty;
+        }
+        const auto cached = m_cache.constFind(path);
+        if (cached != m_cache.constEnd() && cached->identity == *identity) {
+            ++m_statistics.hits;
+            return cached->data;
+        }
     }
-    const auto cached = m_cache.constFind(path);
-    if (cached != m_cache.constEnd() && cached->identity == *identity) {
-        ++m_statistics.hits;
-        return cached->data;
-    }
-
+    // Read and parsed without the cache's lock, so that readers of other files go on meanwhile. Two
+    // readers of one changed file may both parse it; a version stored late is found stale by the
+    // identity check of the next read.
     auto read = readFileSnapshot(path, kMaxFileSize);
     if (!read) {
+        std::lock_guard lock(m_mutex);
         m_cache.remove(path);
         return m_empty;
     }
     auto data = std::make_shared<const ProfileData>(ProfileData::parse(read->bytes, m_codePage));
+    std::lock_guard lock(m_mutex);
     ++m_statistics.parses;
     store(path, read->identity, data);
     return data;
