@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "output.h"
+#include "refusals.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -134,8 +135,7 @@ int runCommand(const QStringList& command, platform::Services& services, CliIo& 
             io.out << helpText(*asked);
             return 0;
         }
-        io.err << "Usage: storevane help [COMMAND]; the commands are listed by storevane --help.\n";
-        return kWrongUse;
+        return wrongUse(io, u"Usage: storevane help [COMMAND]; the commands are listed by storevane --help."_s);
     }
     const Command* known = commandNamed(command.front());
     if (!known) {
