@@ -22,7 +22,7 @@ const Command* const kCommands[] = {
 // The program's own options, before a command.
 constexpr Option kLaunchOptions[] = {
     {u"setting", u"KEY=VALUE", u"a setting for this run only (repeatable)"},
-    {u"help", {}, u"this help", Presence::Optional, u"h"},
+    kHelpOption,
     {u"version", {}, u"the program's version", Presence::Optional, u"V"},
     {u"smoke", {}, u"open the window and quit once it is shown", Presence::Optional, {}, true},
     {u"man", {}, u"the manual page storevane(1), in roff", Presence::Optional, {}, true},
