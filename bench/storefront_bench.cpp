@@ -18,7 +18,6 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <fstream>
 #include <string>
