@@ -4,6 +4,7 @@
 // place, finish (nine requests, five writes), complete orders/s; every order is then read back whole
 // through the order view, and any that is not counts as lost. Memory: resident set before and after.
 #include "asphost/pagehost.h"
+#include "loadclients.h"
 #include "orders/orderviewer.h"
 #include "platform/services.h"
 #include "sitegen/storefront.h"
@@ -17,19 +18,15 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
-#include <charconv>
-#include <chrono>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 namespace net = boost::asio;
-using Clock = std::chrono::steady_clock;
+using loadbench::Clock;
 using namespace kiv;
 
 constexpr int kClients = 32;
@@ -112,19 +109,10 @@ public:
 private:
     int read(bool keepCookies)
     {
-        boost::system::error_code error;
-        std::size_t headerEnd;
-        while ((headerEnd = m_buffer.find("\r\n\r\n")) == std::string::npos) {
-            char chunk[16384];
-            const std::size_t n = m_socket.read_some(net::buffer(chunk), error);
-            if (error)
-                return 0;
-            m_buffer.append(chunk, n);
-        }
-        const std::string head = m_buffer.substr(0, headerEnd);
-        std::size_t length = 0;
-        if (const auto field = head.find("Content-Length: "); field != std::string::npos)
-            std::from_chars(head.data() + field + 16, head.data() + head.size(), length);
+        const std::size_t total = loadbench::readResponse(m_socket, m_buffer);
+        if (total == 0)
+            return 0;
+        const std::string head = m_buffer.substr(0, m_buffer.find("\r\n\r\n"));
         for (std::size_t at = head.find("Set-Cookie: "); keepCookies && at != std::string::npos;
              at = head.find("Set-Cookie: ", at + 1)) {
             const std::size_t start = at + 12;
@@ -143,14 +131,6 @@ private:
                 from = end + 2;
             }
             m_cookies = kept + (kept.empty() ? "" : "; ") + pair;
-        }
-        const std::size_t total = headerEnd + 4 + length;
-        while (m_buffer.size() < total) {
-            char chunk[16384];
-            const std::size_t n = m_socket.read_some(net::buffer(chunk), error);
-            if (error)
-                return 0;
-            m_buffer.append(chunk, n);
         }
         const int status = std::atoi(m_buffer.c_str() + 9);
         m_buffer.erase(0, total);
@@ -182,35 +162,21 @@ void StorefrontPage(benchmark::State& state)
     for (auto _ : state) {
         std::vector<std::vector<Clock::duration>> latencies(kClients);
         std::atomic<int> failed = 0;
-        const auto started = Clock::now();
-        std::vector<std::thread> clients;
-        for (int c = 0; c < kClients; ++c) {
-            clients.emplace_back([&, c] {
-                Client client(s.served->server().port());
-                if (client.send("POST", "newuser.asp", "name=Reader" + std::to_string(c)) != 302)
+        const double seconds = loadbench::runClients(kClients, [&](int c) {
+            Client client(s.served->server().port());
+            if (client.send("POST", "newuser.asp", "name=Reader" + std::to_string(c)) != 302)
+                ++failed;
+            latencies[c].reserve(perClient);
+            for (int i = 0; i < perClient; ++i) {
+                const auto sent = Clock::now();
+                if (client.send("GET", "storefront.asp", {}, keepCookies) != 200) {
                     ++failed;
-                latencies[c].reserve(perClient);
-                for (int i = 0; i < perClient; ++i) {
-                    const auto sent = Clock::now();
-                    if (client.send("GET", "storefront.asp", {}, keepCookies) != 200) {
-                        ++failed;
-                        return;
-                    }
-                    latencies[c].push_back(Clock::now() - sent);
+                    return;
                 }
-            });
-        }
-        for (std::thread& client : clients)
-            client.join();
-        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-        std::vector<Clock::duration> all;
-        for (const auto& one : latencies)
-            all.insert(all.end(), one.begin(), one.end());
-        std::sort(all.begin(), all.end());
-        state.counters["requests_per_s"] = static_cast<double>(all.size()) / seconds;
-        state.counters["p99_ms"]
-            = std::chrono::duration<double, std::milli>(all.empty() ? Clock::duration() : all[all.size() * 99 / 100])
-                  .count();
+                latencies[c].push_back(Clock::now() - sent);
+            }
+        });
+        loadbench::reportLatencies(state, latencies, seconds);
         state.counters["failed"] = failed.load();
         state.SetIterationTime(seconds);
     }
@@ -233,36 +199,27 @@ void ShopperRoad(benchmark::State& state)
         WriteTimings::reset();
         const int r = round++;
         std::atomic<int> failed = 0;
-        const auto started = Clock::now();
-        std::vector<std::thread> clients;
-        for (int c = 0; c < kClients; ++c) {
-            clients.emplace_back([&, c] {
-                for (int i = 0; i < perClient; ++i) {
-                    Client client(s.served->server().port());
-                    const std::string name
-                        = "S" + std::to_string(r) + "x" + std::to_string(c) + "x" + std::to_string(i);
-                    const std::string a = "Item" + std::to_string((c * 31 + i) % kItems + 1);
-                    // Another item: the same field twice would post "2, 1" and "ON, ON", which adds nothing.
-                    const std::string b = "Item" + std::to_string(((c * 31 + i) % kItems + kItems / 2) % kItems + 1);
-                    const bool ok = client.send("GET", "index.asp") == 302
-                        && client.send("POST", "newuser.asp", "name=" + name) == 302
-                        && client.send("GET", "store.htm") == 200 && client.send("GET", "storefront.asp") == 200
-                        && client.send("POST", "addtobask.asp", a + "=2&buy" + a + "=ON&" + b + "=1&buy" + b + "=ON")
-                            == 302
-                        && client.send("GET", "basket.asp") == 200 && client.send("GET", "place.asp") == 200
-                        && client.send("POST", "finish.asp",
-                                       "address=1+Road&city=Town&state=CA&zip=12345&country=USA&phone=555&email=a%40b"
-                                       "&paytype=creditcard&payment=1&cc=4111111111111111&expiration=1%2F30"
-                                       "&tax=CA&shipping=Ground")
-                            == 200;
-                    if (!ok)
-                        ++failed;
-                }
-            });
-        }
-        for (std::thread& client : clients)
-            client.join();
-        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        const double seconds = loadbench::runClients(kClients, [&](int c) {
+            for (int i = 0; i < perClient; ++i) {
+                Client client(s.served->server().port());
+                const std::string name = "S" + std::to_string(r) + "x" + std::to_string(c) + "x" + std::to_string(i);
+                const std::string a = "Item" + std::to_string((c * 31 + i) % kItems + 1);
+                // Another item: the same field twice would post "2, 1" and "ON, ON", which adds nothing.
+                const std::string b = "Item" + std::to_string(((c * 31 + i) % kItems + kItems / 2) % kItems + 1);
+                const bool ok = client.send("GET", "index.asp") == 302
+                    && client.send("POST", "newuser.asp", "name=" + name) == 302
+                    && client.send("GET", "store.htm") == 200 && client.send("GET", "storefront.asp") == 200
+                    && client.send("POST", "addtobask.asp", a + "=2&buy" + a + "=ON&" + b + "=1&buy" + b + "=ON") == 302
+                    && client.send("GET", "basket.asp") == 200 && client.send("GET", "place.asp") == 200
+                    && client.send("POST", "finish.asp",
+                                   "address=1+Road&city=Town&state=CA&zip=12345&country=USA&phone=555&email=a%40b"
+                                   "&paytype=creditcard&payment=1&cc=4111111111111111&expiration=1%2F30"
+                                   "&tax=CA&shipping=Ground")
+                        == 200;
+                if (!ok)
+                    ++failed;
+            }
+        });
         state.SetIterationTime(seconds);
         state.counters["orders_per_s"] = static_cast<double>(kClients * perClient - failed) / seconds;
         state.counters["failed"] = failed.load();

@@ -1,6 +1,7 @@
 // Load on the web server: 32 keep-alive connections on 127.0.0.1, each sending its requests one after the
 // other as fast as the answers come, for a static .htm and for a page through a page runner that answers at
 // once (the cost of the server alone, without the page host). Reports requests/s and the 99th percentile.
+#include "loadclients.h"
 #include "webserver/server.h"
 
 #include <QByteArray>
@@ -9,18 +10,14 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
-#include <charconv>
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
 
 namespace net = boost::asio;
-using Clock = std::chrono::steady_clock;
+using loadbench::Clock;
 
 constexpr int kConnections = 32;
 constexpr int kRequestsPerConnection = 3000;
@@ -49,31 +46,11 @@ private:
     QByteArray m_body = rows();
 };
 
-// Reads one response with a Content-Length from the socket; false when the connection failed.
-bool readResponse(net::ip::tcp::socket& socket, std::string& buffer)
+// Reads one response; false when the connection failed or the answer was no 200.
+bool readOk(net::ip::tcp::socket& socket, std::string& buffer)
 {
-    boost::system::error_code error;
-    std::size_t headerEnd;
-    while ((headerEnd = buffer.find("\r\n\r\n")) == std::string::npos) {
-        char chunk[16384];
-        const std::size_t n = socket.read_some(net::buffer(chunk), error);
-        if (error)
-            return false;
-        buffer.append(chunk, n);
-    }
-    const std::size_t field = buffer.find("Content-Length: ");
-    std::size_t length = 0;
-    if (field != std::string::npos && field < headerEnd)
-        std::from_chars(buffer.data() + field + 16, buffer.data() + headerEnd, length);
-    const std::size_t total = headerEnd + 4 + length;
-    while (buffer.size() < total) {
-        char chunk[16384];
-        const std::size_t n = socket.read_some(net::buffer(chunk), error);
-        if (error)
-            return false;
-        buffer.append(chunk, n);
-    }
-    if (buffer.compare(0, 12, "HTTP/1.1 200") != 0)
+    const std::size_t total = loadbench::readResponse(socket, buffer);
+    if (total == 0 || buffer.compare(0, 12, "HTTP/1.1 200") != 0)
         return false;
     buffer.erase(0, total);
     return true;
@@ -105,38 +82,25 @@ void runLoad(benchmark::State& state, const char* target)
     for (auto _ : state) {
         std::vector<std::vector<Clock::duration>> latencies(kConnections);
         std::vector<int> failures(kConnections, 0);
-        const auto started = Clock::now();
-        std::vector<std::thread> clients;
-        for (int c = 0; c < kConnections; ++c) {
-            clients.emplace_back([&, c] {
-                net::io_context io;
-                net::ip::tcp::socket socket(io);
-                boost::system::error_code error;
-                socket.connect({net::ip::address_v4::loopback(), server.port()}, error);
-                socket.set_option(net::ip::tcp::no_delay(true), error);
-                std::string buffer;
-                latencies[c].reserve(kRequestsPerConnection);
-                for (int i = 0; i < kRequestsPerConnection; ++i) {
-                    const auto sent = Clock::now();
-                    net::write(socket, net::buffer(request), error);
-                    if (error || !readResponse(socket, buffer)) {
-                        ++failures[c];
-                        return;
-                    }
-                    latencies[c].push_back(Clock::now() - sent);
+        const double seconds = loadbench::runClients(kConnections, [&](int c) {
+            net::io_context io;
+            net::ip::tcp::socket socket(io);
+            boost::system::error_code error;
+            socket.connect({net::ip::address_v4::loopback(), server.port()}, error);
+            socket.set_option(net::ip::tcp::no_delay(true), error);
+            std::string buffer;
+            latencies[c].reserve(kRequestsPerConnection);
+            for (int i = 0; i < kRequestsPerConnection; ++i) {
+                const auto sent = Clock::now();
+                net::write(socket, net::buffer(request), error);
+                if (error || !readOk(socket, buffer)) {
+                    ++failures[c];
+                    return;
                 }
-            });
-        }
-        for (std::thread& client : clients)
-            client.join();
-        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
-        std::vector<Clock::duration> all;
-        for (const auto& one : latencies)
-            all.insert(all.end(), one.begin(), one.end());
-        std::sort(all.begin(), all.end());
-        const auto p99 = all.empty() ? Clock::duration() : all[all.size() * 99 / 100];
-        state.counters["requests_per_s"] = static_cast<double>(all.size()) / seconds;
-        state.counters["p99_ms"] = std::chrono::duration<double, std::milli>(p99).count();
+                latencies[c].push_back(Clock::now() - sent);
+            }
+        });
+        loadbench::reportLatencies(state, latencies, seconds);
         state.counters["failed"] = std::count_if(failures.begin(), failures.end(), [](int f) { return f > 0; });
         state.SetIterationTime(seconds);
     }

@@ -3,6 +3,7 @@
 #include "orders/removedorders.h"
 #include "output.h"
 #include "platform/profileline.h"
+#include "refusals.h"
 
 #include <QJsonArray>
 #include <QTextStream>
@@ -50,14 +51,12 @@ int runOrder(const CliArguments& arguments, platform::Services& services, CliIo&
     const QString& market = arguments.positional().front();
     const Format format = *formatOf(arguments);
     if (arguments.has(QStringLiteral("removed"))) {
-        if (arguments.positional().size() > 1) {
-            io.err << "--removed lists a market's kept copies; it takes no basket name.\n";
-            return kWrongUse;
-        }
+        if (arguments.positional().size() > 1)
+            return wrongUse(io, u"--removed lists a market's kept copies; it takes no basket name."_s);
         return listRemoved(market, format, services, io);
     }
     if (!isListedMarket(services, market))
-        return refuse(io, u"There is no market “%1” in the registry; storevane markets lists them."_s.arg(market));
+        return refuseUnlistedMarket(io, market);
     const QStringList baskets = viewer.basketNames(market);
     if (arguments.positional().size() == 1) {
         QList<QStringList> lines;
@@ -67,10 +66,8 @@ int runOrder(const CliArguments& arguments, platform::Services& services, CliIo&
         return 0;
     }
     const QString& basket = arguments.positional().at(1);
-    if (basket.isEmpty()) {
-        io.err << "An empty basket name names no order.\n";
-        return kWrongUse;
-    }
+    if (basket.isEmpty())
+        return wrongUse(io, u"An empty basket name names no order."_s);
     const auto view = viewer.fullView(market, basket);
     const bool listed = std::ranges::any_of(
         baskets, [&basket](const QString& name) { return platform::sameProfileName(name, basket); });

@@ -1,5 +1,6 @@
 #include "commands.h"
 #include "output.h"
+#include "refusals.h"
 #include "registry/colonprefix.h"
 #include "registry/marketregistry.h"
 #include "registry/numberedlist.h"
@@ -41,7 +42,7 @@ int runCatalogue(const CliArguments& arguments, platform::Services& services, Cl
 {
     const QString& market = arguments.positional().front();
     if (!isListedMarket(services, market))
-        return refuse(io, u"There is no market “%1” in the registry; storevane markets lists them."_s.arg(market));
+        return refuseUnlistedMarket(io, market);
     namespace layout = registry::layout;
     const auto file = services.reader().snapshot(layout::kRegistryFile);
     const registry::Fonts fonts = registry::MarketRegistry(services.reader()).fonts();

@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "output.h"
 #include "webserver/serve.h"
 #include "webserver/siteserver.h"
 
@@ -52,10 +53,8 @@ void openInBrowser(const QString& address, CliIo& io)
 int runServe(const CliArguments& arguments, platform::Services& services, CliIo& io)
 {
     const QFileInfo folder(arguments.value(u"folder"_s));
-    if (!folder.isDir()) {
-        io.err << u"There is no folder “%1” to serve."_s.arg(folder.filePath()) << '\n';
-        return 1;
-    }
+    if (!folder.isDir())
+        return refuse(io, u"There is no folder “%1” to serve."_s.arg(folder.filePath()));
     webserver::ServerOptions options = webserver::siteOptions(services, QDir::cleanPath(folder.absoluteFilePath()));
     options.listen = arguments.value(u"listen"_s);
     options.defaultPage = arguments.value(u"default-page"_s);

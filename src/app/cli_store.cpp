@@ -2,6 +2,7 @@
 #include "commands.h"
 #include "output.h"
 #include "platform/profileline.h"
+#include "refusals.h"
 #include "registry/colonprefix.h"
 #include "storeclient/storeclient.h"
 
@@ -210,10 +211,8 @@ Result<QString> newPassword(const CliArguments& arguments, CliIo& io, int& code)
 int runAdmin(const CliArguments& arguments, platform::Services& services, CliIo& io)
 {
     const auto password = adminPassword(arguments, io);
-    if (!password) {
-        io.err << password.error().message << '\n';
-        return kWrongUse;
-    }
+    if (!password)
+        return wrongUse(io, password.error().message);
     QString command = arguments.positional().front();
     if (command.startsWith(kAdminVerb, Qt::CaseInsensitive)) {
         // "admin:NAME:" names the new administrator; the new password never stands on the command

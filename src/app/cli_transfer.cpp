@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "output.h"
 #include "platform/paths.h"
+#include "refusals.h"
 #include "registry/registrylayout.h"
 #include "transfer/exporter.h"
 #include "transfer/importer.h"
@@ -82,10 +83,8 @@ constexpr Option kExportOptions[] = {
 int runExport(const CliArguments& arguments, platform::Services& services, CliIo& io)
 {
     const auto password = adminPassword(arguments, io);
-    if (!password) {
-        io.err << password.error().message << '\n';
-        return kWrongUse;
-    }
+    if (!password)
+        return wrongUse(io, password.error().message);
     const transfer::ExportRequest request {arguments.value(u"to"_s), arguments.value(u"market"_s),
                                            arguments.value(u"name"_s), *password};
     if (!isFolder(request.targetFolder))

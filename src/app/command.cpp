@@ -12,8 +12,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr Option kHelpOption {u"help", {}, u"this help", Presence::Optional, u"h"};
-
 QString dashed(QStringView name)
 {
     return (name.size() == 1 ? u"-"_s : u"--"_s) + name;

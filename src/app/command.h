@@ -65,6 +65,9 @@ struct Command
     QString (*details)() = nullptr;
 };
 
+// --help and -h, which every command and the program itself read.
+inline constexpr Option kHelpOption {u"help", {}, u"this help", Presence::Optional, u"h"};
+
 // The password option of the commands that need the administrator.
 inline constexpr Option kPasswordFileOption {u"password-file", u"F",
                                              u"a file whose first line is the administrator password"};

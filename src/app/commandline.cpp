@@ -2,6 +2,7 @@
 
 #include "commands.h"
 #include "output.h"
+#include "refusals.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -21,7 +22,7 @@ const Command* const kCommands[] = {
 // The program's own options, before a command.
 constexpr Option kLaunchOptions[] = {
     {u"setting", u"KEY=VALUE", u"a setting for this run only (repeatable)"},
-    {u"help", {}, u"this help", Presence::Optional, u"h"},
+    kHelpOption,
     {u"version", {}, u"the program's version", Presence::Optional, u"V"},
     {u"smoke", {}, u"open the window and quit once it is shown", Presence::Optional, {}, true},
     {u"man", {}, u"the manual page storevane(1), in roff", Presence::Optional, {}, true},
@@ -134,8 +135,7 @@ int runCommand(const QStringList& command, platform::Services& services, CliIo& 
             io.out << helpText(*asked);
             return 0;
         }
-        io.err << "Usage: storevane help [COMMAND]; the commands are listed by storevane --help.\n";
-        return kWrongUse;
+        return wrongUse(io, u"Usage: storevane help [COMMAND]; the commands are listed by storevane --help."_s);
     }
     const Command* known = commandNamed(command.front());
     if (!known) {
