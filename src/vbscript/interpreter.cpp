@@ -3,6 +3,7 @@
 #include "runtime.h"
 
 #include <cmath>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -180,6 +181,17 @@ Result<bool> blockCondition(Frame& frame, const Expr& e, bool resumed)
         return resumed;
     }
     return c;
+}
+
+// What one run of a loop's body means for the loop: empty to go on, otherwise what the loop statement returns
+// (its own Exit ends it normally; an error or any other exit goes on up).
+std::optional<Outcome> loopEnd(Outcome outcome, Flow ownExit)
+{
+    if (outcome && *outcome == Flow::Normal)
+        return std::nullopt;
+    if (outcome && *outcome == ownExit)
+        return Outcome(Flow::Normal);
+    return outcome;
 }
 
 Result<Value> evalResolved(Frame& frame, const Expr& e)
@@ -828,57 +840,38 @@ Outcome ForStmt::exec(Frame& frame) const
         return at<Flow>(ok.error(), offset);
     Value& variable = **slot;
     auto whole = [](const Value& v) { return v.type() == VarType::Integer || v.type() == VarType::Long; };
+    auto get = [](const Value& v) -> qint64 { return v.type() == VarType::Integer ? v.integerValue() : v.longInt(); };
     for (;;) {
         // whole-number counters, the common case, skip the general comparison and addition
-        if (whole(variable) && whole(*end) && whole(increment)) [[likely]] {
-            auto get = [](const Value& v) -> qint64 {
-                return v.type() == VarType::Integer ? v.integerValue() : v.longInt();
-            };
-            const qint64 i = get(variable), last = get(*end), by = get(increment);
+        const bool fast = whole(variable) && whole(*end) && whole(increment);
+        if (fast) [[likely]] {
+            const qint64 i = get(variable), last = get(*end);
             if (down ? i < last : i > last)
                 break;
-            // a body's statements count their own steps; an empty body still spends one a turn
-            if (body.statements.empty()) {
-                if (auto ok = frame.run.tick(); !ok)
-                    return at<Flow>(ok.error(), offset);
-            }
-            auto outcome = body.exec(frame);
-            if (!outcome)
-                return outcome;
-            if (*outcome == Flow::ExitFor)
+        } else {
+            auto c = compareValues(variable, *end);
+            if (!c)
+                return at<Flow>(c.error(), offset);
+            if (!*c || (down ? **c < 0 : **c > 0))
                 break;
-            if (*outcome != Flow::Normal)
-                return outcome;
-            if (whole(variable)) {
-                const qint64 next = get(variable) + by;
-                if (variable.type() == VarType::Integer && next >= -32768 && next <= 32767)
-                    variable = Value::integer(static_cast<qint16>(next));
-                else if (next >= std::numeric_limits<qint32>::min() && next <= std::numeric_limits<qint32>::max())
-                    variable = Value(static_cast<int>(next));
-                else
-                    variable = Value(static_cast<double>(next));
-                continue;
-            }
-            auto next = applyBinary(Op::Add, variable, increment);
-            if (!next)
-                return at<Flow>(next.error(), offset);
-            variable = std::move(*next);
+        }
+        // a body's statements count their own steps; an empty body, or a general counter, spends one a turn
+        if (!fast || body.statements.empty()) {
+            if (auto ok = frame.run.tick(); !ok)
+                return at<Flow>(ok.error(), offset);
+        }
+        if (auto done = loopEnd(body.exec(frame), Flow::ExitFor))
+            return *done;
+        if (fast && whole(variable)) {
+            const qint64 next = get(variable) + get(increment);
+            if (variable.type() == VarType::Integer && next >= -32768 && next <= 32767)
+                variable = Value::integer(static_cast<qint16>(next));
+            else if (next >= std::numeric_limits<qint32>::min() && next <= std::numeric_limits<qint32>::max())
+                variable = Value(static_cast<int>(next));
+            else
+                variable = Value(static_cast<double>(next));
             continue;
         }
-        auto c = compareValues(variable, *end);
-        if (!c)
-            return at<Flow>(c.error(), offset);
-        if (!*c || (down ? **c < 0 : **c > 0))
-            break;
-        if (auto ok = frame.run.tick(); !ok)
-            return at<Flow>(ok.error(), offset);
-        auto outcome = body.exec(frame);
-        if (!outcome)
-            return outcome;
-        if (*outcome == Flow::ExitFor)
-            break;
-        if (*outcome != Flow::Normal)
-            return outcome;
         auto next = applyBinary(Op::Add, variable, increment);
         if (!next)
             return at<Flow>(next.error(), offset);
@@ -912,13 +905,8 @@ Outcome ForEachStmt::exec(Frame& frame) const
             return at<Flow>(ok.error(), offset);
         if (auto ok = frame.run.store(**slot, std::move(item)); !ok)
             return at<Flow>(ok.error(), offset);
-        auto outcome = body.exec(frame);
-        if (!outcome)
-            return outcome;
-        if (*outcome == Flow::ExitFor)
-            break;
-        if (*outcome != Flow::Normal)
-            return outcome;
+        if (auto done = loopEnd(body.exec(frame), Flow::ExitFor))
+            return *done;
     }
     return Flow::Normal;
 }
@@ -935,13 +923,9 @@ Outcome DoStmt::exec(Frame& frame) const
             if (*c == until)
                 break;
         }
-        auto outcome = body.exec(frame);
-        if (!outcome)
-            return outcome;
-        if (*outcome == Flow::ExitDo && !isWhileWend)
-            break;
-        if (*outcome != Flow::Normal)
-            return outcome;
+        // While...Wend has no Exit of its own: an Exit Do inside it belongs to a loop around it
+        if (auto done = loopEnd(body.exec(frame), isWhileWend ? Flow::Normal : Flow::ExitDo))
+            return *done;
         if (!testFirst && condition) {
             // the statement after `Loop While c` is the one after the loop
             auto c = blockCondition(frame, *condition, until);
