@@ -701,7 +701,6 @@ private:
         while (accept(Tok::Newline) || accept(Tok::Colon)) { }
         while (acceptKw(Kw::Case)) {
             if (acceptKw(Kw::Else)) {
-                statement->hasElse = true;
                 parseStatements(statement->otherwise, 0);
                 break;
             }
