@@ -942,55 +942,40 @@ Outcome SelectStmt::exec(Frame& frame) const
 {
     // under On Error Resume Next a failing test goes on inside the block: in the first case for the subject,
     // in the case for one of its tests
-    auto resumable = [&frame](const ScriptError& error) {
+    auto failed = [&frame](ScriptError error, const Block& block) -> Outcome {
         if (!frame.resumeNext || isFatal(error))
-            return false;
+            return std::unexpected(std::move(error));
         frame.run.err->set(error);
-        return true;
+        return block.exec(frame);
     };
     auto subjectValue = evalResolved(frame, *subject);
-    if (!subjectValue) {
-        if (!resumable(subjectValue.error()))
-            return std::unexpected(subjectValue.error());
-        return cases.empty() ? otherwise.exec(frame) : cases.front().body.exec(frame);
-    }
+    if (!subjectValue)
+        return failed(std::move(subjectValue.error()), cases.empty() ? otherwise : cases.front().body);
     for (const Case& branch : cases) {
         for (const Test& test : branch.tests) {
+            // a comparison's error that has no place of its own is placed at the test
+            auto atTest = [&test](ScriptError error) {
+                if (error.offset < 0)
+                    error.offset = test.first->offset;
+                return error;
+            };
             auto first = evalResolved(frame, *test.first);
-            if (!first) {
-                if (!resumable(first.error()))
-                    return std::unexpected(first.error());
-                return branch.body.exec(frame);
-            }
+            if (!first)
+                return failed(std::move(first.error()), branch.body);
             bool match = false;
             if (test.kind == Test::Range) {
                 auto last = evalResolved(frame, *test.last);
-                if (!last) {
-                    if (!resumable(last.error()))
-                        return std::unexpected(last.error());
-                    return branch.body.exec(frame);
-                }
+                if (!last)
+                    return failed(std::move(last.error()), branch.body);
                 auto low = compareValues(*subjectValue, *first);
                 auto high = compareValues(*subjectValue, *last);
-                if (!low || !high) {
-                    ScriptError error = !low ? low.error() : high.error();
-                    if (error.offset < 0)
-                        error.offset = test.first->offset;
-                    if (!resumable(error))
-                        return std::unexpected(std::move(error));
-                    return branch.body.exec(frame);
-                }
+                if (!low || !high)
+                    return failed(atTest(!low ? low.error() : high.error()), branch.body);
                 match = *low && *high && **low >= 0 && **high <= 0;
             } else {
                 auto r = applyBinary(test.kind == Test::Compare ? test.op : Op::Eq, *subjectValue, *first);
-                if (!r) {
-                    ScriptError error = std::move(r.error());
-                    if (error.offset < 0)
-                        error.offset = test.first->offset;
-                    if (!resumable(error))
-                        return std::unexpected(std::move(error));
-                    return branch.body.exec(frame);
-                }
+                if (!r)
+                    return failed(atTest(std::move(r.error())), branch.body);
                 match = r->type() == VarType::Boolean && r->boolean();
             }
             if (match)
