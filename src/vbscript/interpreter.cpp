@@ -11,7 +11,7 @@ namespace kiv::vbscript {
 
 namespace {
 
-template<typename T> std::unexpected<ScriptError> at(ScriptError error, qint32 offset)
+std::unexpected<ScriptError> at(ScriptError error, qint32 offset)
 {
     if (error.offset < 0)
         error.offset = offset;
@@ -167,7 +167,7 @@ Result<bool> condition(Frame& frame, const Expr& e)
         return false;
     auto b = r->toBool();
     if (!b)
-        return at<bool>(b.error(), e.offset);
+        return at(b.error(), e.offset);
     return *b;
 }
 
@@ -203,7 +203,7 @@ Result<Value> evalResolved(Frame& frame, const Expr& e)
         return v;
     auto r = v->resolved();
     if (!r)
-        return at<Value>(r.error(), e.offset);
+        return at(r.error(), e.offset);
     return r;
 }
 
@@ -380,7 +380,7 @@ Result<Value> NameExpr::eval(Frame& frame) const
         static const ExprList none;
         auto r = callProcedure(frame, *frame.run.program.procedures[static_cast<std::size_t>(symbol->slot)], none);
         if (!r)
-            return at<Value>(r.error(), offset);
+            return at(r.error(), offset);
         return r;
     }
     case Symbol::BuiltinFunction: {
@@ -388,7 +388,7 @@ Result<Value> NameExpr::eval(Frame& frame) const
             return raiseAt(errors::WrongArguments, offset, symbol->name);
         auto r = symbol->builtin->function(frame, {});
         if (!r)
-            return at<Value>(r.error(), offset);
+            return at(r.error(), offset);
         return r;
     }
     default:
@@ -430,7 +430,7 @@ Status NameExpr::assign(Frame& frame, const Value& value, bool set) const
         return frame.run.store(**slot, value);
     auto v = letValue(value);
     if (!v)
-        return at<void>(v.error(), offset);
+        return at(v.error(), offset);
     return frame.run.store(**slot, std::move(*v));
 }
 
@@ -504,7 +504,7 @@ Result<Value> CallExpr::eval(Frame& frame) const
     case Symbol::Procedure: {
         auto r = callProcedure(frame, *frame.run.program.procedures[static_cast<std::size_t>(symbol->slot)], args);
         if (!r)
-            return at<Value>(r.error(), offset);
+            return at(r.error(), offset);
         return r;
     }
     case Symbol::BuiltinFunction: {
@@ -516,10 +516,10 @@ Result<Value> CallExpr::eval(Frame& frame) const
             return std::unexpected(ok.error());
         auto r = builtin.function(frame, std::span<Value>(values));
         if (!r)
-            return at<Value>(r.error(), offset);
+            return at(r.error(), offset);
         if (r->isString()) {
             if (auto ok = frame.run.checkSize(r->string().size() * 2); !ok)
-                return at<Value>(ok.error(), offset);
+                return at(ok.error(), offset);
         }
         return r;
     }
@@ -552,7 +552,7 @@ Result<Value*> CallExpr::itemRef(Frame& frame, std::shared_ptr<ArrayData>& holde
         return nullptr;
     auto place = indexes(frame, args);
     if (!place)
-        return at<Value*>(place.error(), offset);
+        return at(place.error(), offset);
     auto item = variable.arrayData()->offset(*place);
     if (!item)
         return raiseAt(errors::SubscriptOutOfRange, offset, symbol->name);
@@ -590,7 +590,7 @@ Status CallExpr::assign(Frame& frame, const Value& value, bool set) const
     if (!set && base.isArray()) {
         auto v = letValue(value);
         if (!v)
-            return at<void>(v.error(), offset);
+            return at(v.error(), offset);
         stored = std::move(*v);
     }
     return assignThrough(frame, base, args, stored, set, symbol->name, offset);
@@ -674,7 +674,7 @@ Result<Value> UnaryExpr::eval(Frame& frame) const
         return v;
     auto r = applyUnary(op, *v);
     if (!r)
-        return at<Value>(r.error(), offset);
+        return at(r.error(), offset);
     return r;
 }
 
@@ -689,7 +689,7 @@ Result<Value> BinaryExpr::eval(Frame& frame) const
             return b;
         auto r = applyBinary(op, *a, *b);
         if (!r)
-            return at<Value>(r.error(), offset);
+            return at(r.error(), offset);
         return r;
     }
     // the loop counters and sums of a page: two whole numbers, no copies and no detour through the general rules
@@ -726,10 +726,10 @@ Result<Value> BinaryExpr::eval(Frame& frame) const
     }
     auto r = applyBinary(op, *a, *b);
     if (!r)
-        return at<Value>(r.error(), offset);
+        return at(r.error(), offset);
     if (r->isString() && (op == Op::Concat || op == Op::Add)) {
         if (auto ok = frame.run.checkSize(r->string().size() * 2); !ok)
-            return at<Value>(ok.error(), offset);
+            return at(ok.error(), offset);
     }
     return r;
 }
@@ -740,7 +740,7 @@ Outcome Block::exec(Frame& frame) const
 {
     for (const StmtPtr& statement : statements) {
         if (auto ok = frame.run.tick(); !ok) [[unlikely]]
-            return at<Flow>(ok.error(), statement->offset);
+            return at(ok.error(), statement->offset);
         auto outcome = statement->exec(frame);
         if (!outcome) [[unlikely]] {
             ScriptError& error = outcome.error();
@@ -764,14 +764,14 @@ Outcome AssignStmt::exec(Frame& frame) const
     if (!v)
         return std::unexpected(v.error());
     if (auto ok = target->assign(frame, *v, set); !ok)
-        return at<Flow>(ok.error(), offset);
+        return at(ok.error(), offset);
     return Flow::Normal;
 }
 
 Outcome CallStmt::exec(Frame& frame) const
 {
     if (auto ok = call->call(frame); !ok)
-        return at<Flow>(ok.error(), offset);
+        return at(ok.error(), offset);
     return Flow::Normal;
 }
 
@@ -808,20 +808,20 @@ Outcome ForStmt::exec(Frame& frame) const
     }
     for (Value* v : {&*start, &*end, &increment}) {
         if (v->isNull())
-            return at<Flow>(ScriptError::make(errors::InvalidUseOfNull), offset);
+            return at(ScriptError::make(errors::InvalidUseOfNull), offset);
         if (v->isString()) {
             auto d = v->toDouble();
             if (!d)
-                return at<Flow>(d.error(), offset);
+                return at(d.error(), offset);
             *v = Value(*d);
         } else if (!v->isNumeric() && !v->isEmpty()) {
-            return at<Flow>(ScriptError::make(errors::TypeMismatch), offset);
+            return at(ScriptError::make(errors::TypeMismatch), offset);
         }
     }
     // the counter takes the widest subtype of start, end and step
     auto widened = applyBinary(Op::Add, *start, Value::integer(0));
     if (!widened)
-        return at<Flow>(widened.error(), offset);
+        return at(widened.error(), offset);
     for (const Value* v : {&*end, &increment}) {
         if (v->type() > widened->type() && v->type() != VarType::Boolean && v->type() != VarType::Byte) {
             auto w = v->type() == VarType::Long ? Result<Value>(Value(widened->toLong().value_or(0)))
@@ -834,10 +834,10 @@ Outcome ForStmt::exec(Frame& frame) const
     }
     auto stepSign = compareValues(increment, Value::integer(0));
     if (!stepSign)
-        return at<Flow>(stepSign.error(), offset);
+        return at(stepSign.error(), offset);
     const bool down = stepSign->value_or(0) < 0;
     if (auto ok = frame.run.store(**slot, std::move(*widened)); !ok)
-        return at<Flow>(ok.error(), offset);
+        return at(ok.error(), offset);
     Value& variable = **slot;
     auto whole = [](const Value& v) { return v.type() == VarType::Integer || v.type() == VarType::Long; };
     auto get = [](const Value& v) -> qint64 { return v.type() == VarType::Integer ? v.integerValue() : v.longInt(); };
@@ -851,14 +851,14 @@ Outcome ForStmt::exec(Frame& frame) const
         } else {
             auto c = compareValues(variable, *end);
             if (!c)
-                return at<Flow>(c.error(), offset);
+                return at(c.error(), offset);
             if (!*c || (down ? **c < 0 : **c > 0))
                 break;
         }
         // a body's statements count their own steps; an empty body, or a general counter, spends one a turn
         if (!fast || body.statements.empty()) {
             if (auto ok = frame.run.tick(); !ok)
-                return at<Flow>(ok.error(), offset);
+                return at(ok.error(), offset);
         }
         if (auto done = loopEnd(body.exec(frame), Flow::ExitFor))
             return *done;
@@ -874,7 +874,7 @@ Outcome ForStmt::exec(Frame& frame) const
         }
         auto next = applyBinary(Op::Add, variable, increment);
         if (!next)
-            return at<Flow>(next.error(), offset);
+            return at(next.error(), offset);
         variable = std::move(*next);
     }
     return Flow::Normal;
@@ -895,16 +895,16 @@ Outcome ForEachStmt::exec(Frame& frame) const
     } else if (source->isObject() && !source->isNothing()) {
         auto listed = source->object()->enumerate();
         if (!listed)
-            return at<Flow>(ScriptError::make(errors::ObjectNotACollection), offset);
+            return at(ScriptError::make(errors::ObjectNotACollection), offset);
         items = std::move(*listed);
     } else {
-        return at<Flow>(ScriptError::make(errors::ObjectNotACollection), offset);
+        return at(ScriptError::make(errors::ObjectNotACollection), offset);
     }
     for (Value& item : items) {
         if (auto ok = frame.run.tick(); !ok)
-            return at<Flow>(ok.error(), offset);
+            return at(ok.error(), offset);
         if (auto ok = frame.run.store(**slot, std::move(item)); !ok)
-            return at<Flow>(ok.error(), offset);
+            return at(ok.error(), offset);
         if (auto done = loopEnd(body.exec(frame), Flow::ExitFor))
             return *done;
     }
@@ -915,7 +915,7 @@ Outcome DoStmt::exec(Frame& frame) const
 {
     for (;;) {
         if (auto ok = frame.run.tick(); !ok)
-            return at<Flow>(ok.error(), offset);
+            return at(ok.error(), offset);
         if (testFirst && condition) {
             auto c = blockCondition(frame, *condition, !until);
             if (!c)
@@ -994,15 +994,15 @@ Outcome DimStmt::exec(Frame& frame) const
             return std::unexpected(slot.error());
         auto upper = indexes(frame, item.bounds);
         if (!upper)
-            return at<Flow>(upper.error(), offset);
+            return at(upper.error(), offset);
         std::size_t count = 1;
         for (qint32 u : *upper) {
             if (u < -1)
-                return at<Flow>(ScriptError::make(errors::SubscriptOutOfRange), offset);
+                return at(ScriptError::make(errors::SubscriptOutOfRange), offset);
             count *= static_cast<std::size_t>(u + 1);
             const std::size_t bytes = count * sizeof(Value);
             if (auto ok = frame.run.checkSize(static_cast<qint64>(bytes)); !ok)
-                return at<Flow>(ok.error(), offset);
+                return at(ok.error(), offset);
         }
         if (item.bounds.empty())
             count = 0;
@@ -1012,14 +1012,14 @@ Outcome DimStmt::exec(Frame& frame) const
         data->fixed = !redim && !item.bounds.empty();
         if (redim) {
             if (variable.isArray() && (variable.arrayData()->fixed || variable.arrayData()->locks > 0))
-                return at<Flow>(ScriptError::make(errors::ArrayFixedOrLocked), offset);
+                return at(ScriptError::make(errors::ArrayFixedOrLocked), offset);
             if (preserve && variable.isArray() && !variable.arrayData()->upper.empty()) {
                 const ArrayData& old = *variable.arrayData();
                 if (old.upper.size() != upper->size())
-                    return at<Flow>(ScriptError::make(errors::SubscriptOutOfRange), offset);
+                    return at(ScriptError::make(errors::SubscriptOutOfRange), offset);
                 for (std::size_t d = 0; d + 1 < upper->size(); ++d)
                     if (old.upper[d] != (*upper)[d])
-                        return at<Flow>(ScriptError::make(errors::SubscriptOutOfRange), offset);
+                        return at(ScriptError::make(errors::SubscriptOutOfRange), offset);
                 data->items.resize(count);
                 // only the last dimension changes, so each row keeps its leading items
                 const std::size_t oldRow = static_cast<std::size_t>(old.upper.back()) + 1;
@@ -1029,13 +1029,13 @@ Outcome DimStmt::exec(Frame& frame) const
                     for (std::size_t c = 0; c < std::min(oldRow, newRow); ++c)
                         data->items[r * newRow + c] = old.items[r * oldRow + c];
                 if (auto ok = frame.run.store(variable, Value::array(std::move(data))); !ok)
-                    return at<Flow>(ok.error(), offset);
+                    return at(ok.error(), offset);
                 continue;
             }
         }
         data->items.resize(count);
         if (auto ok = frame.run.store(variable, Value::array(std::move(data))); !ok)
-            return at<Flow>(ok.error(), offset);
+            return at(ok.error(), offset);
     }
     return Flow::Normal;
 }
@@ -1047,9 +1047,9 @@ Outcome EraseStmt::exec(Frame& frame) const
         return std::unexpected(slot.error());
     Value& v = **slot;
     if (!v.isArray())
-        return at<Flow>(ScriptError::make(errors::TypeMismatch), offset);
+        return at(ScriptError::make(errors::TypeMismatch), offset);
     if (v.arrayData()->locks > 0)
-        return at<Flow>(ScriptError::make(errors::ArrayFixedOrLocked), offset);
+        return at(ScriptError::make(errors::ArrayFixedOrLocked), offset);
     auto data = std::make_shared<ArrayData>();
     if (v.arrayData()->fixed) {
         data->upper = v.arrayData()->upper;
@@ -1057,7 +1057,7 @@ Outcome EraseStmt::exec(Frame& frame) const
         data->fixed = true;
     }
     if (auto ok = frame.run.store(v, Value::array(std::move(data))); !ok)
-        return at<Flow>(ok.error(), offset);
+        return at(ok.error(), offset);
     return Flow::Normal;
 }
 
@@ -1077,7 +1077,7 @@ Outcome RandomizeStmt::exec(Frame& frame) const
             return std::unexpected(v.error());
         auto d = v->toDouble();
         if (!d)
-            return at<Flow>(d.error(), offset);
+            return at(d.error(), offset);
         value = static_cast<quint32>(static_cast<qint64>(*d * 1000));
     }
     frame.run.random.seed(value);
