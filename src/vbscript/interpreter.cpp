@@ -27,6 +27,27 @@ std::unexpected<ScriptError> raiseAt(int number, qint32 offset, const QString& n
     return std::unexpected<ScriptError>(std::move(error));
 }
 
+// The variable a Local or Global symbol names; null for another symbol, and for a global that is not defined
+// yet when `checkDefined` (Option Explicit).
+Value* variableOf(Frame& frame, const Symbol& symbol, bool checkDefined)
+{
+    const auto slot = static_cast<std::size_t>(symbol.slot);
+    if (symbol.kind == Symbol::Local)
+        return frame.cells[slot];
+    if (symbol.kind == Symbol::Global && !(checkDefined && !frame.run.defined[slot]))
+        return &frame.run.globals[slot];
+    return nullptr;
+}
+
+// The variable to assign to, or why there is none.
+Result<Value*> storageOf(Frame& frame, const Symbol& symbol, bool checkDefined, qint32 offset)
+{
+    if (Value* variable = variableOf(frame, symbol, checkDefined)) [[likely]]
+        return variable;
+    return raiseAt(symbol.kind == Symbol::Global ? errors::VariableUndefined : errors::IllegalAssignment, offset,
+                   symbol.name);
+}
+
 // The member's name joins a "doesn't support" or "undefined" error, as the script engine words it.
 ScriptError named(ScriptError error, const QString& name, qint32 offset)
 {
@@ -344,16 +365,7 @@ Status Expr::assign(Frame&, const Value&, bool) const
 
 Result<Value*> NameExpr::storage(Frame& frame) const
 {
-    switch (symbol->kind) {
-    case Symbol::Local:
-        return frame.cells[static_cast<std::size_t>(symbol->slot)];
-    case Symbol::Global:
-        if (checkDefined && !frame.run.defined[static_cast<std::size_t>(symbol->slot)])
-            return raiseAt(errors::VariableUndefined, offset, symbol->name);
-        return &frame.run.globals[static_cast<std::size_t>(symbol->slot)];
-    default:
-        return raiseAt(errors::IllegalAssignment, offset, symbol->name);
-    }
+    return storageOf(frame, *symbol, checkDefined, offset);
 }
 
 Value* NameExpr::ref(Frame& frame) const
@@ -525,14 +537,9 @@ Result<Value> CallExpr::eval(Frame& frame) const
     }
     case Symbol::Local:
     case Symbol::Global: {
-        const Value* base = nullptr;
-        if (symbol->kind == Symbol::Local) {
-            base = frame.cells[static_cast<std::size_t>(symbol->slot)];
-        } else {
-            if (checkDefined && !frame.run.defined[static_cast<std::size_t>(symbol->slot)])
-                return raiseAt(errors::VariableUndefined, offset, symbol->name);
-            base = &frame.run.globals[static_cast<std::size_t>(symbol->slot)];
-        }
+        const Value* base = variableOf(frame, *symbol, checkDefined);
+        if (!base)
+            return raiseAt(errors::VariableUndefined, offset, symbol->name);
         return indexValue(frame, *base, args, symbol->name, offset);
     }
     default:
@@ -542,14 +549,10 @@ Result<Value> CallExpr::eval(Frame& frame) const
 
 Result<Value*> CallExpr::itemRef(Frame& frame, std::shared_ptr<ArrayData>& holder) const
 {
-    if (symbol->kind != Symbol::Local && symbol->kind != Symbol::Global)
+    Value* found = variableOf(frame, *symbol, checkDefined);
+    if (!found || !found->isArray())
         return nullptr;
-    if (symbol->kind == Symbol::Global && checkDefined && !frame.run.defined[static_cast<std::size_t>(symbol->slot)])
-        return nullptr;
-    Value& variable = symbol->kind == Symbol::Local ? *frame.cells[static_cast<std::size_t>(symbol->slot)]
-                                                    : frame.run.globals[static_cast<std::size_t>(symbol->slot)];
-    if (!variable.isArray())
-        return nullptr;
+    Value& variable = *found;
     auto place = indexes(frame, args);
     if (!place)
         return at(place.error(), offset);
@@ -563,27 +566,21 @@ Result<Value*> CallExpr::itemRef(Frame& frame, std::shared_ptr<ArrayData>& holde
 
 Status CallExpr::call(Frame& frame) const
 {
-    if ((symbol->kind == Symbol::Local || symbol->kind == Symbol::Global)) {
-        Value* base = symbol->kind == Symbol::Local ? frame.cells[static_cast<std::size_t>(symbol->slot)]
-                                                    : &frame.run.globals[static_cast<std::size_t>(symbol->slot)];
-        if (base->isObject()) {
-            auto r = invokeObject(frame, *base, QString(), InvokeKind::Call, args, nullptr, symbol->name, offset);
-            if (!r)
-                return std::unexpected(r.error());
-            return {};
-        }
+    if (const Value* base = variableOf(frame, *symbol, false); base && base->isObject()) {
+        auto r = invokeObject(frame, *base, QString(), InvokeKind::Call, args, nullptr, symbol->name, offset);
+        if (!r)
+            return std::unexpected(r.error());
+        return {};
     }
     return Expr::call(frame);
 }
 
 Status CallExpr::assign(Frame& frame, const Value& value, bool set) const
 {
-    if (symbol->kind != Symbol::Local && symbol->kind != Symbol::Global)
-        return raiseAt(errors::IllegalAssignment, offset, symbol->name);
-    if (symbol->kind == Symbol::Global && checkDefined && !frame.run.defined[static_cast<std::size_t>(symbol->slot)])
-        return raiseAt(errors::VariableUndefined, offset, symbol->name);
-    Value& base = symbol->kind == Symbol::Local ? *frame.cells[static_cast<std::size_t>(symbol->slot)]
-                                                : frame.run.globals[static_cast<std::size_t>(symbol->slot)];
+    auto slot = storageOf(frame, *symbol, checkDefined, offset);
+    if (!slot)
+        return std::unexpected(slot.error());
+    Value& base = **slot;
     if (set && !value.isObject())
         return raiseAt(errors::ObjectRequired, offset, symbol->name);
     Value stored = value;
