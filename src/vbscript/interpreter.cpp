@@ -3,6 +3,7 @@
 #include "runtime.h"
 
 #include <cmath>
+#include <limits>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -202,6 +203,30 @@ Result<bool> blockCondition(Frame& frame, const Expr& e, bool resumed)
         return resumed;
     }
     return c;
+}
+
+// Integer and Long: the subtypes the whole-number shortcuts of "+" and For take.
+bool isWhole(const Value& v)
+{
+    return v.type() == VarType::Integer || v.type() == VarType::Long;
+}
+qint64 wholeOf(const Value& v)
+{
+    return v.type() == VarType::Integer ? v.integerValue() : v.longInt();
+}
+// A whole-number result: Integer when `integer` and it fits, else Long when it fits, else Double.
+Value wholeResult(qint64 r, bool integer)
+{
+    if (integer && r >= -32768 && r <= 32767)
+        return Value::integer(static_cast<qint16>(r));
+    if (r >= std::numeric_limits<qint32>::min() && r <= std::numeric_limits<qint32>::max())
+        return Value(static_cast<int>(r));
+    return Value(static_cast<double>(r));
+}
+// x + y for two whole numbers, as the general rules would give it
+Value wholeSum(const Value& x, const Value& y)
+{
+    return wholeResult(wholeOf(x) + wholeOf(y), x.type() == VarType::Integer && y.type() == VarType::Integer);
 }
 
 // What one run of a loop's body means for the loop: empty to go on, otherwise what the loop statement returns
@@ -693,16 +718,8 @@ Result<Value> BinaryExpr::eval(Frame& frame) const
     if (op == Op::Add) {
         const Value* x = left->peek(frame);
         const Value* y = x ? right->peek(frame) : nullptr;
-        if (y && (x->type() == VarType::Integer || x->type() == VarType::Long)
-            && (y->type() == VarType::Integer || y->type() == VarType::Long)) [[likely]] {
-            const qint64 r = static_cast<qint64>(x->type() == VarType::Integer ? x->integerValue() : x->longInt())
-                + (y->type() == VarType::Integer ? y->integerValue() : y->longInt());
-            if (x->type() == VarType::Integer && y->type() == VarType::Integer && r >= -32768 && r <= 32767)
-                return Value::integer(static_cast<qint16>(r));
-            if (r >= std::numeric_limits<qint32>::min() && r <= std::numeric_limits<qint32>::max())
-                return Value(static_cast<int>(r));
-            return Value(static_cast<double>(r));
-        }
+        if (y && isWhole(*x) && isWhole(*y)) [[likely]]
+            return wholeSum(*x, *y);
     }
     auto a = evalResolved(frame, *left);
     if (!a)
@@ -710,17 +727,8 @@ Result<Value> BinaryExpr::eval(Frame& frame) const
     auto b = evalResolved(frame, *right);
     if (!b)
         return b;
-    if (op == Op::Add && a->type() <= VarType::Long && a->type() >= VarType::Integer && b->type() <= VarType::Long
-        && b->type() >= VarType::Integer) [[likely]] {
-        const qint64 x = a->type() == VarType::Integer ? a->integerValue() : a->longInt();
-        const qint64 y = b->type() == VarType::Integer ? b->integerValue() : b->longInt();
-        const qint64 r = x + y;
-        if (a->type() == VarType::Integer && b->type() == VarType::Integer && r >= -32768 && r <= 32767)
-            return Value::integer(static_cast<qint16>(r));
-        if (r >= std::numeric_limits<qint32>::min() && r <= std::numeric_limits<qint32>::max())
-            return Value(static_cast<int>(r));
-        return Value(static_cast<double>(r));
-    }
+    if (op == Op::Add && isWhole(*a) && isWhole(*b)) [[likely]]
+        return wholeSum(*a, *b);
     auto r = applyBinary(op, *a, *b);
     if (!r)
         return at(r.error(), offset);
@@ -836,13 +844,11 @@ Outcome ForStmt::exec(Frame& frame) const
     if (auto ok = frame.run.store(**slot, std::move(*widened)); !ok)
         return at(ok.error(), offset);
     Value& variable = **slot;
-    auto whole = [](const Value& v) { return v.type() == VarType::Integer || v.type() == VarType::Long; };
-    auto get = [](const Value& v) -> qint64 { return v.type() == VarType::Integer ? v.integerValue() : v.longInt(); };
     for (;;) {
         // whole-number counters, the common case, skip the general comparison and addition
-        const bool fast = whole(variable) && whole(*end) && whole(increment);
+        const bool fast = isWhole(variable) && isWhole(*end) && isWhole(increment);
         if (fast) [[likely]] {
-            const qint64 i = get(variable), last = get(*end);
+            const qint64 i = wholeOf(variable), last = wholeOf(*end);
             if (down ? i < last : i > last)
                 break;
         } else {
@@ -859,14 +865,9 @@ Outcome ForStmt::exec(Frame& frame) const
         }
         if (auto done = loopEnd(body.exec(frame), Flow::ExitFor))
             return *done;
-        if (fast && whole(variable)) {
-            const qint64 next = get(variable) + get(increment);
-            if (variable.type() == VarType::Integer && next >= -32768 && next <= 32767)
-                variable = Value::integer(static_cast<qint16>(next));
-            else if (next >= std::numeric_limits<qint32>::min() && next <= std::numeric_limits<qint32>::max())
-                variable = Value(static_cast<int>(next));
-            else
-                variable = Value(static_cast<double>(next));
+        // the counter keeps its own subtype while the sum fits
+        if (fast && isWhole(variable)) {
+            variable = wholeResult(wholeOf(variable) + wholeOf(increment), variable.type() == VarType::Integer);
             continue;
         }
         auto next = applyBinary(Op::Add, variable, increment);
