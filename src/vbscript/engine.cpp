@@ -27,7 +27,7 @@ SourcePosition SourceMap::locate(QStringView source, qsizetype offset) const
     for (const SourceSpan& candidate : spans) {
         if (candidate.start > offset)
             break;
-        if (offset < candidate.start + candidate.length || (offset == candidate.start + candidate.length))
+        if (offset <= candidate.start + candidate.length)
             span = &candidate;
     }
     if (span && !span->verbatim)
