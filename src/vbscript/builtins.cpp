@@ -126,8 +126,6 @@ Result<Value> fInStr(Frame&, Args a)
     std::size_t first = 0;
     qint32 start = 1;
     if (a.size() >= 3) {
-        if (a[0].isNull())
-            return raise(errors::InvalidUseOfNull);
         VB_TRY(s, whole(a, 0));
         if (s < 1)
             return raise(errors::InvalidCall);
@@ -307,16 +305,12 @@ Result<Value> fStrComp(Frame&, Args a)
 }
 Result<Value> fStrReverse(Frame&, Args a)
 {
-    if (a[0].isNull())
-        return raise(errors::InvalidUseOfNull);
     VB_TRY(s, text(a, 0));
     std::reverse(s.begin(), s.end());
     return Value(s);
 }
 Result<Value> fSplit(Frame& f, Args a)
 {
-    if (a[0].isNull())
-        return raise(errors::InvalidUseOfNull);
     VB_TRY(s, text(a, 0));
     QString delimiter = u" "_s;
     if (a.size() > 1) {
@@ -940,8 +934,6 @@ Result<Value> fDateDiff(Frame&, Args a)
 }
 Result<Value> fFormatDateTime(Frame&, Args a)
 {
-    if (a[0].isNull())
-        return raise(errors::InvalidUseOfNull);
     VB_TRY(d, dateArg(a, 0));
     qint32 format = 0;
     if (a.size() > 1) {
