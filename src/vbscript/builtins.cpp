@@ -951,8 +951,7 @@ Result<Value> fFormatDateTime(Frame&, Args a)
     case 2:
         return Value(convert::formatDate(std::trunc(d)));
     case 3:
-        return Value(convert::formatDate(seconds / 86400.0 == 0 ? 0 : seconds / 86400.0)
-                         .replace(u"12/30/1899"_s, u"12:00:00 AM"_s));
+        return Value(convert::formatDate(seconds / 86400.0).replace(u"12/30/1899"_s, u"12:00:00 AM"_s));
     case 4:
         return Value(QString::number(seconds / 3600).rightJustified(2, u'0') + u':'
                      + QString::number(seconds / 60 % 60).rightJustified(2, u'0'));
