@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -939,26 +940,34 @@ private:
         }
         return parsePower();
     }
+    // The negative of a numeric literal as one constant of the right subtype (-32768 is an Integer), where
+    // there is one.
+    static std::optional<Value> negatedLiteral(const Value& v)
+    {
+        switch (v.type()) {
+        case VarType::Integer:
+            return v.integerValue() == -32768 ? Value(32768) : Value::integer(static_cast<qint16>(-v.integerValue()));
+        case VarType::Long:
+            if (v.longInt() == 32768)
+                return Value::integer(-32768);
+            if (v.longInt() == std::numeric_limits<qint32>::min())
+                return std::nullopt;
+            return Value(-v.longInt());
+        case VarType::Double:
+            return Value(-v.doubleValue());
+        default:
+            return std::nullopt;
+        }
+    }
     ExprPtr negateNode(ExprPtr operand, qint32 at)
     {
-        if (auto* literal = dynamic_cast<ConstExpr*>(operand.get()); literal && literal->value.isNumeric()) {
-            // fold -32768 and the like into one constant of the right subtype
-            const Value& v = literal->value;
-            if (v.type() == VarType::Integer)
-                literal->value = v.integerValue() == -32768 ? Value(32768)
-                                                            : Value::integer(static_cast<qint16>(-v.integerValue()));
-            else if (v.type() == VarType::Long && v.longInt() == 32768)
-                literal->value = Value::integer(-32768);
-            else if (v.type() == VarType::Long && v.longInt() != std::numeric_limits<qint32>::min())
-                literal->value = Value(-v.longInt());
-            else if (v.type() == VarType::Double)
-                literal->value = Value(-v.doubleValue());
-            else
-                goto general;
-            literal->offset = at;
-            return operand;
+        if (auto* literal = dynamic_cast<ConstExpr*>(operand.get())) {
+            if (auto negated = negatedLiteral(literal->value)) {
+                literal->value = std::move(*negated);
+                literal->offset = at;
+                return operand;
+            }
         }
-    general:
         auto node = make<UnaryExpr>(at);
         node->op = Op::Neg;
         node->operand = std::move(operand);
