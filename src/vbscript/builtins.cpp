@@ -42,11 +42,17 @@ Result<qint32> whole(Args a, std::size_t i)
     VB_TRY(v, arg(a, i));
     return wholeNumber(v);
 }
+// An argument that may not be Null.
+Result<Value> given(Args a, std::size_t i)
+{
+    auto v = arg(a, i);
+    if (v && v->isNull())
+        return raise(errors::InvalidUseOfNull);
+    return v;
+}
 Result<double> number(Args a, std::size_t i)
 {
-    VB_TRY(v, arg(a, i));
-    if (v.isNull())
-        return raise(errors::InvalidUseOfNull);
+    VB_TRY(v, given(a, i));
     return v.toDouble();
 }
 bool anyNull(Args a, std::size_t count)
@@ -67,9 +73,7 @@ Result<Qt::CaseSensitivity> compareMode(Args a, std::size_t i)
 }
 Result<double> dateArg(Args a, std::size_t i)
 {
-    VB_TRY(v, arg(a, i));
-    if (v.isNull())
-        return raise(errors::InvalidUseOfNull);
+    VB_TRY(v, given(a, i));
     return v.toDate();
 }
 
@@ -122,8 +126,6 @@ Result<Value> fInStr(Frame&, Args a)
     std::size_t first = 0;
     qint32 start = 1;
     if (a.size() >= 3) {
-        if (a[0].isNull())
-            return raise(errors::InvalidUseOfNull);
         VB_TRY(s, whole(a, 0));
         if (s < 1)
             return raise(errors::InvalidCall);
@@ -303,16 +305,12 @@ Result<Value> fStrComp(Frame&, Args a)
 }
 Result<Value> fStrReverse(Frame&, Args a)
 {
-    if (a[0].isNull())
-        return raise(errors::InvalidUseOfNull);
     VB_TRY(s, text(a, 0));
     std::reverse(s.begin(), s.end());
     return Value(s);
 }
 Result<Value> fSplit(Frame& f, Args a)
 {
-    if (a[0].isNull())
-        return raise(errors::InvalidUseOfNull);
     VB_TRY(s, text(a, 0));
     QString delimiter = u" "_s;
     if (a.size() > 1) {
@@ -415,24 +413,22 @@ Result<Value> fUnescape(Frame&, Args a)
         return Value::null();
     VB_TRY(s, text(a, 0));
     QString out;
-    for (qsizetype i = 0; i < s.size(); ++i) {
+    qsizetype i = 0;
+    // %uXXXX or %XX: appends the character the hex digits from `from` stand for and moves past them
+    auto decoded = [&](qsizetype from, qsizetype digits) {
+        if (from + digits > s.size())
+            return false;
         bool ok = false;
-        if (s[i] == u'%' && i + 5 < s.size() + 0 && s[i + 1] == u'u') {
-            const ushort u = QStringView(s).mid(i + 2, 4).toUShort(&ok, 16);
-            if (ok) {
-                out += QChar(u);
-                i += 5;
-                continue;
-            }
+        const ushort u = QStringView(s).mid(from, digits).toUShort(&ok, 16);
+        if (ok) {
+            out += QChar(u);
+            i = from + digits - 1;
         }
-        if (s[i] == u'%' && i + 2 < s.size() + 0 + 1 && i + 2 <= s.size() - 1) {
-            const ushort u = QStringView(s).mid(i + 1, 2).toUShort(&ok, 16);
-            if (ok) {
-                out += QChar(u);
-                i += 2;
-                continue;
-            }
-        }
+        return ok;
+    };
+    for (; i < s.size(); ++i) {
+        if (s[i] == u'%' && ((i + 1 < s.size() && s[i + 1] == u'u' && decoded(i + 2, 4)) || decoded(i + 1, 2)))
+            continue;
         out += s[i];
     }
     return Value(out);
@@ -446,25 +442,19 @@ Result<Value> fCStr(Frame&, Args a)
 }
 Result<Value> fCInt(Frame&, Args a)
 {
-    VB_TRY(v, arg(a, 0));
-    if (v.isNull())
-        return raise(errors::InvalidUseOfNull);
+    VB_TRY(v, given(a, 0));
     VB_TRY(n, v.toInteger());
     return Value::integer(n);
 }
 Result<Value> fCLng(Frame&, Args a)
 {
-    VB_TRY(v, arg(a, 0));
-    if (v.isNull())
-        return raise(errors::InvalidUseOfNull);
+    VB_TRY(v, given(a, 0));
     VB_TRY(n, v.toLong());
     return Value(static_cast<int>(n));
 }
 Result<Value> fCByte(Frame&, Args a)
 {
-    VB_TRY(v, arg(a, 0));
-    if (v.isNull())
-        return raise(errors::InvalidUseOfNull);
+    VB_TRY(v, given(a, 0));
     VB_TRY(n, v.toLong());
     if (n < 0 || n > 255)
         return raise(errors::Overflow);
@@ -484,17 +474,13 @@ Result<Value> fCSng(Frame&, Args a)
 }
 Result<Value> fCCur(Frame&, Args a)
 {
-    VB_TRY(v, arg(a, 0));
-    if (v.isNull())
-        return raise(errors::InvalidUseOfNull);
+    VB_TRY(v, given(a, 0));
     VB_TRY(c, v.toCurrency());
     return Value::currencyUnits(c);
 }
 Result<Value> fCBool(Frame&, Args a)
 {
-    VB_TRY(v, arg(a, 0));
-    if (v.isNull())
-        return raise(errors::InvalidUseOfNull);
+    VB_TRY(v, given(a, 0));
     VB_TRY(b, v.toBool());
     return Value(b);
 }
@@ -728,10 +714,7 @@ QString fixedHalfAwayFromZero(double x, qint32 digits)
 // FormatNumber and its kin, in the United States style: "1,234.50", "$1,234.50", "12.50%".
 Result<Value> formatted(Args a, const QString& prefix, const QString& suffix, double scale)
 {
-    VB_TRY(v, arg(a, 0));
-    if (v.isNull())
-        return raise(errors::InvalidUseOfNull);
-    VB_TRY(d, v.toDouble());
+    VB_TRY(d, number(a, 0));
     qint32 digits = 2;
     if (a.size() > 1 && !a[1].isEmpty()) {
         VB_TRY(n, whole(a, 1));
@@ -951,8 +934,6 @@ Result<Value> fDateDiff(Frame&, Args a)
 }
 Result<Value> fFormatDateTime(Frame&, Args a)
 {
-    if (a[0].isNull())
-        return raise(errors::InvalidUseOfNull);
     VB_TRY(d, dateArg(a, 0));
     qint32 format = 0;
     if (a.size() > 1) {
@@ -970,8 +951,7 @@ Result<Value> fFormatDateTime(Frame&, Args a)
     case 2:
         return Value(convert::formatDate(std::trunc(d)));
     case 3:
-        return Value(convert::formatDate(seconds / 86400.0 == 0 ? 0 : seconds / 86400.0)
-                         .replace(u"12/30/1899"_s, u"12:00:00 AM"_s));
+        return Value(convert::formatDate(seconds / 86400.0).replace(u"12/30/1899"_s, u"12:00:00 AM"_s));
     case 4:
         return Value(QString::number(seconds / 3600).rightJustified(2, u'0') + u':'
                      + QString::number(seconds / 60 % 60).rightJustified(2, u'0'));

@@ -8,9 +8,10 @@ namespace kiv::vbscript {
 
 namespace {
 
-ScriptError located(ScriptError error, const ProgramData& program)
+// The error with the file, line and column its offset stands at.
+ScriptError located(ScriptError error, const SourceMap& map, QStringView source)
 {
-    const SourcePosition where = program.map.locate(program.source, error.offset < 0 ? 0 : error.offset);
+    const SourcePosition where = map.locate(source, error.offset < 0 ? 0 : error.offset);
     error.file = where.file;
     error.line = where.line;
     error.column = where.column;
@@ -26,7 +27,7 @@ SourcePosition SourceMap::locate(QStringView source, qsizetype offset) const
     for (const SourceSpan& candidate : spans) {
         if (candidate.start > offset)
             break;
-        if (offset < candidate.start + candidate.length || (offset == candidate.start + candidate.length))
+        if (offset <= candidate.start + candidate.length)
             span = &candidate;
     }
     if (span && !span->verbatim)
@@ -48,14 +49,8 @@ SourcePosition SourceMap::locate(QStringView source, qsizetype offset) const
 Result<std::shared_ptr<const Program>> compile(const QString& source, const SourceMap& map)
 {
     auto data = parse(source);
-    if (!data) {
-        ScriptError error = std::move(data.error());
-        const SourcePosition where = map.locate(source, error.offset < 0 ? 0 : error.offset);
-        error.file = where.file;
-        error.line = where.line;
-        error.column = where.column;
-        return std::unexpected(std::move(error));
-    }
+    if (!data)
+        return std::unexpected(located(std::move(data.error()), map, source));
     (*data)->map = map;
     return std::make_shared<const Program>(std::move(*data));
 }
@@ -76,7 +71,7 @@ Status run(const Program& program, const RunContext& context)
     if (!outcome) {
         if (outcome.error().endOfPage)
             return {};
-        return std::unexpected(located(std::move(outcome.error()), data));
+        return std::unexpected(located(std::move(outcome.error()), data.map, data.source));
     }
     return {};
 }

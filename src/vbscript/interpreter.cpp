@@ -3,6 +3,8 @@
 #include "runtime.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 
 using namespace Qt::StringLiterals;
 
@@ -10,7 +12,7 @@ namespace kiv::vbscript {
 
 namespace {
 
-template<typename T> std::unexpected<ScriptError> at(ScriptError error, qint32 offset)
+std::unexpected<ScriptError> at(ScriptError error, qint32 offset)
 {
     if (error.offset < 0)
         error.offset = offset;
@@ -24,6 +26,27 @@ std::unexpected<ScriptError> raiseAt(int number, qint32 offset, const QString& n
         error.description += u": '"_s + name + u"'"_s;
     error.offset = offset;
     return std::unexpected<ScriptError>(std::move(error));
+}
+
+// The variable a Local or Global symbol names; null for another symbol, and for a global that is not defined
+// yet when `checkDefined` (Option Explicit).
+Value* variableOf(Frame& frame, const Symbol& symbol, bool checkDefined)
+{
+    const auto slot = static_cast<std::size_t>(symbol.slot);
+    if (symbol.kind == Symbol::Local)
+        return frame.cells[slot];
+    if (symbol.kind == Symbol::Global && !(checkDefined && !frame.run.defined[slot]))
+        return &frame.run.globals[slot];
+    return nullptr;
+}
+
+// The variable to assign to, or why there is none.
+Result<Value*> storageOf(Frame& frame, const Symbol& symbol, bool checkDefined, qint32 offset)
+{
+    if (Value* variable = variableOf(frame, symbol, checkDefined)) [[likely]]
+        return variable;
+    return raiseAt(symbol.kind == Symbol::Global ? errors::VariableUndefined : errors::IllegalAssignment, offset,
+                   symbol.name);
 }
 
 // The member's name joins a "doesn't support" or "undefined" error, as the script engine words it.
@@ -166,7 +189,7 @@ Result<bool> condition(Frame& frame, const Expr& e)
         return false;
     auto b = r->toBool();
     if (!b)
-        return at<bool>(b.error(), e.offset);
+        return at(b.error(), e.offset);
     return *b;
 }
 
@@ -182,6 +205,41 @@ Result<bool> blockCondition(Frame& frame, const Expr& e, bool resumed)
     return c;
 }
 
+// Integer and Long: the subtypes the whole-number shortcuts of "+" and For take.
+bool isWhole(const Value& v)
+{
+    return v.type() == VarType::Integer || v.type() == VarType::Long;
+}
+qint64 wholeOf(const Value& v)
+{
+    return v.type() == VarType::Integer ? v.integerValue() : v.longInt();
+}
+// A whole-number result: Integer when `integer` and it fits, else Long when it fits, else Double.
+Value wholeResult(qint64 r, bool integer)
+{
+    if (integer && r >= -32768 && r <= 32767)
+        return Value::integer(static_cast<qint16>(r));
+    if (r >= std::numeric_limits<qint32>::min() && r <= std::numeric_limits<qint32>::max())
+        return Value(static_cast<int>(r));
+    return Value(static_cast<double>(r));
+}
+// x + y for two whole numbers, as the general rules would give it
+Value wholeSum(const Value& x, const Value& y)
+{
+    return wholeResult(wholeOf(x) + wholeOf(y), x.type() == VarType::Integer && y.type() == VarType::Integer);
+}
+
+// What one run of a loop's body means for the loop: empty to go on, otherwise what the loop statement returns
+// (its own Exit ends it normally; an error or any other exit goes on up).
+std::optional<Outcome> loopEnd(Outcome outcome, Flow ownExit)
+{
+    if (outcome && *outcome == Flow::Normal)
+        return std::nullopt;
+    if (outcome && *outcome == ownExit)
+        return Outcome(Flow::Normal);
+    return outcome;
+}
+
 Result<Value> evalResolved(Frame& frame, const Expr& e)
 {
     auto v = e.eval(frame);
@@ -191,7 +249,7 @@ Result<Value> evalResolved(Frame& frame, const Expr& e)
         return v;
     auto r = v->resolved();
     if (!r)
-        return at<Value>(r.error(), e.offset);
+        return at(r.error(), e.offset);
     return r;
 }
 
@@ -332,16 +390,7 @@ Status Expr::assign(Frame&, const Value&, bool) const
 
 Result<Value*> NameExpr::storage(Frame& frame) const
 {
-    switch (symbol->kind) {
-    case Symbol::Local:
-        return frame.cells[static_cast<std::size_t>(symbol->slot)];
-    case Symbol::Global:
-        if (checkDefined && !frame.run.defined[static_cast<std::size_t>(symbol->slot)])
-            return raiseAt(errors::VariableUndefined, offset, symbol->name);
-        return &frame.run.globals[static_cast<std::size_t>(symbol->slot)];
-    default:
-        return raiseAt(errors::IllegalAssignment, offset, symbol->name);
-    }
+    return storageOf(frame, *symbol, checkDefined, offset);
 }
 
 Value* NameExpr::ref(Frame& frame) const
@@ -368,7 +417,7 @@ Result<Value> NameExpr::eval(Frame& frame) const
         static const ExprList none;
         auto r = callProcedure(frame, *frame.run.program.procedures[static_cast<std::size_t>(symbol->slot)], none);
         if (!r)
-            return at<Value>(r.error(), offset);
+            return at(r.error(), offset);
         return r;
     }
     case Symbol::BuiltinFunction: {
@@ -376,7 +425,7 @@ Result<Value> NameExpr::eval(Frame& frame) const
             return raiseAt(errors::WrongArguments, offset, symbol->name);
         auto r = symbol->builtin->function(frame, {});
         if (!r)
-            return at<Value>(r.error(), offset);
+            return at(r.error(), offset);
         return r;
     }
     default:
@@ -418,7 +467,7 @@ Status NameExpr::assign(Frame& frame, const Value& value, bool set) const
         return frame.run.store(**slot, value);
     auto v = letValue(value);
     if (!v)
-        return at<void>(v.error(), offset);
+        return at(v.error(), offset);
     return frame.run.store(**slot, std::move(*v));
 }
 
@@ -492,7 +541,7 @@ Result<Value> CallExpr::eval(Frame& frame) const
     case Symbol::Procedure: {
         auto r = callProcedure(frame, *frame.run.program.procedures[static_cast<std::size_t>(symbol->slot)], args);
         if (!r)
-            return at<Value>(r.error(), offset);
+            return at(r.error(), offset);
         return r;
     }
     case Symbol::BuiltinFunction: {
@@ -504,23 +553,18 @@ Result<Value> CallExpr::eval(Frame& frame) const
             return std::unexpected(ok.error());
         auto r = builtin.function(frame, std::span<Value>(values));
         if (!r)
-            return at<Value>(r.error(), offset);
+            return at(r.error(), offset);
         if (r->isString()) {
             if (auto ok = frame.run.checkSize(r->string().size() * 2); !ok)
-                return at<Value>(ok.error(), offset);
+                return at(ok.error(), offset);
         }
         return r;
     }
     case Symbol::Local:
     case Symbol::Global: {
-        const Value* base = nullptr;
-        if (symbol->kind == Symbol::Local) {
-            base = frame.cells[static_cast<std::size_t>(symbol->slot)];
-        } else {
-            if (checkDefined && !frame.run.defined[static_cast<std::size_t>(symbol->slot)])
-                return raiseAt(errors::VariableUndefined, offset, symbol->name);
-            base = &frame.run.globals[static_cast<std::size_t>(symbol->slot)];
-        }
+        const Value* base = variableOf(frame, *symbol, checkDefined);
+        if (!base)
+            return raiseAt(errors::VariableUndefined, offset, symbol->name);
         return indexValue(frame, *base, args, symbol->name, offset);
     }
     default:
@@ -530,17 +574,13 @@ Result<Value> CallExpr::eval(Frame& frame) const
 
 Result<Value*> CallExpr::itemRef(Frame& frame, std::shared_ptr<ArrayData>& holder) const
 {
-    if (symbol->kind != Symbol::Local && symbol->kind != Symbol::Global)
+    Value* found = variableOf(frame, *symbol, checkDefined);
+    if (!found || !found->isArray())
         return nullptr;
-    if (symbol->kind == Symbol::Global && checkDefined && !frame.run.defined[static_cast<std::size_t>(symbol->slot)])
-        return nullptr;
-    Value& variable = symbol->kind == Symbol::Local ? *frame.cells[static_cast<std::size_t>(symbol->slot)]
-                                                    : frame.run.globals[static_cast<std::size_t>(symbol->slot)];
-    if (!variable.isArray())
-        return nullptr;
+    Value& variable = *found;
     auto place = indexes(frame, args);
     if (!place)
-        return at<Value*>(place.error(), offset);
+        return at(place.error(), offset);
     auto item = variable.arrayData()->offset(*place);
     if (!item)
         return raiseAt(errors::SubscriptOutOfRange, offset, symbol->name);
@@ -551,34 +591,28 @@ Result<Value*> CallExpr::itemRef(Frame& frame, std::shared_ptr<ArrayData>& holde
 
 Status CallExpr::call(Frame& frame) const
 {
-    if ((symbol->kind == Symbol::Local || symbol->kind == Symbol::Global)) {
-        Value* base = symbol->kind == Symbol::Local ? frame.cells[static_cast<std::size_t>(symbol->slot)]
-                                                    : &frame.run.globals[static_cast<std::size_t>(symbol->slot)];
-        if (base->isObject()) {
-            auto r = invokeObject(frame, *base, QString(), InvokeKind::Call, args, nullptr, symbol->name, offset);
-            if (!r)
-                return std::unexpected(r.error());
-            return {};
-        }
+    if (const Value* base = variableOf(frame, *symbol, false); base && base->isObject()) {
+        auto r = invokeObject(frame, *base, QString(), InvokeKind::Call, args, nullptr, symbol->name, offset);
+        if (!r)
+            return std::unexpected(r.error());
+        return {};
     }
     return Expr::call(frame);
 }
 
 Status CallExpr::assign(Frame& frame, const Value& value, bool set) const
 {
-    if (symbol->kind != Symbol::Local && symbol->kind != Symbol::Global)
-        return raiseAt(errors::IllegalAssignment, offset, symbol->name);
-    if (symbol->kind == Symbol::Global && checkDefined && !frame.run.defined[static_cast<std::size_t>(symbol->slot)])
-        return raiseAt(errors::VariableUndefined, offset, symbol->name);
-    Value& base = symbol->kind == Symbol::Local ? *frame.cells[static_cast<std::size_t>(symbol->slot)]
-                                                : frame.run.globals[static_cast<std::size_t>(symbol->slot)];
+    auto slot = storageOf(frame, *symbol, checkDefined, offset);
+    if (!slot)
+        return std::unexpected(slot.error());
+    Value& base = **slot;
     if (set && !value.isObject())
         return raiseAt(errors::ObjectRequired, offset, symbol->name);
     Value stored = value;
     if (!set && base.isArray()) {
         auto v = letValue(value);
         if (!v)
-            return at<void>(v.error(), offset);
+            return at(v.error(), offset);
         stored = std::move(*v);
     }
     return assignThrough(frame, base, args, stored, set, symbol->name, offset);
@@ -662,7 +696,7 @@ Result<Value> UnaryExpr::eval(Frame& frame) const
         return v;
     auto r = applyUnary(op, *v);
     if (!r)
-        return at<Value>(r.error(), offset);
+        return at(r.error(), offset);
     return r;
 }
 
@@ -677,23 +711,15 @@ Result<Value> BinaryExpr::eval(Frame& frame) const
             return b;
         auto r = applyBinary(op, *a, *b);
         if (!r)
-            return at<Value>(r.error(), offset);
+            return at(r.error(), offset);
         return r;
     }
     // the loop counters and sums of a page: two whole numbers, no copies and no detour through the general rules
     if (op == Op::Add) {
         const Value* x = left->peek(frame);
         const Value* y = x ? right->peek(frame) : nullptr;
-        if (y && (x->type() == VarType::Integer || x->type() == VarType::Long)
-            && (y->type() == VarType::Integer || y->type() == VarType::Long)) [[likely]] {
-            const qint64 r = static_cast<qint64>(x->type() == VarType::Integer ? x->integerValue() : x->longInt())
-                + (y->type() == VarType::Integer ? y->integerValue() : y->longInt());
-            if (x->type() == VarType::Integer && y->type() == VarType::Integer && r >= -32768 && r <= 32767)
-                return Value::integer(static_cast<qint16>(r));
-            if (r >= std::numeric_limits<qint32>::min() && r <= std::numeric_limits<qint32>::max())
-                return Value(static_cast<int>(r));
-            return Value(static_cast<double>(r));
-        }
+        if (y && isWhole(*x) && isWhole(*y)) [[likely]]
+            return wholeSum(*x, *y);
     }
     auto a = evalResolved(frame, *left);
     if (!a)
@@ -701,23 +727,14 @@ Result<Value> BinaryExpr::eval(Frame& frame) const
     auto b = evalResolved(frame, *right);
     if (!b)
         return b;
-    if (op == Op::Add && a->type() <= VarType::Long && a->type() >= VarType::Integer && b->type() <= VarType::Long
-        && b->type() >= VarType::Integer) [[likely]] {
-        const qint64 x = a->type() == VarType::Integer ? a->integerValue() : a->longInt();
-        const qint64 y = b->type() == VarType::Integer ? b->integerValue() : b->longInt();
-        const qint64 r = x + y;
-        if (a->type() == VarType::Integer && b->type() == VarType::Integer && r >= -32768 && r <= 32767)
-            return Value::integer(static_cast<qint16>(r));
-        if (r >= std::numeric_limits<qint32>::min() && r <= std::numeric_limits<qint32>::max())
-            return Value(static_cast<int>(r));
-        return Value(static_cast<double>(r));
-    }
+    if (op == Op::Add && isWhole(*a) && isWhole(*b)) [[likely]]
+        return wholeSum(*a, *b);
     auto r = applyBinary(op, *a, *b);
     if (!r)
-        return at<Value>(r.error(), offset);
+        return at(r.error(), offset);
     if (r->isString() && (op == Op::Concat || op == Op::Add)) {
         if (auto ok = frame.run.checkSize(r->string().size() * 2); !ok)
-            return at<Value>(ok.error(), offset);
+            return at(ok.error(), offset);
     }
     return r;
 }
@@ -728,7 +745,7 @@ Outcome Block::exec(Frame& frame) const
 {
     for (const StmtPtr& statement : statements) {
         if (auto ok = frame.run.tick(); !ok) [[unlikely]]
-            return at<Flow>(ok.error(), statement->offset);
+            return at(ok.error(), statement->offset);
         auto outcome = statement->exec(frame);
         if (!outcome) [[unlikely]] {
             ScriptError& error = outcome.error();
@@ -752,14 +769,14 @@ Outcome AssignStmt::exec(Frame& frame) const
     if (!v)
         return std::unexpected(v.error());
     if (auto ok = target->assign(frame, *v, set); !ok)
-        return at<Flow>(ok.error(), offset);
+        return at(ok.error(), offset);
     return Flow::Normal;
 }
 
 Outcome CallStmt::exec(Frame& frame) const
 {
     if (auto ok = call->call(frame); !ok)
-        return at<Flow>(ok.error(), offset);
+        return at(ok.error(), offset);
     return Flow::Normal;
 }
 
@@ -796,20 +813,20 @@ Outcome ForStmt::exec(Frame& frame) const
     }
     for (Value* v : {&*start, &*end, &increment}) {
         if (v->isNull())
-            return at<Flow>(ScriptError::make(errors::InvalidUseOfNull), offset);
+            return at(ScriptError::make(errors::InvalidUseOfNull), offset);
         if (v->isString()) {
             auto d = v->toDouble();
             if (!d)
-                return at<Flow>(d.error(), offset);
+                return at(d.error(), offset);
             *v = Value(*d);
         } else if (!v->isNumeric() && !v->isEmpty()) {
-            return at<Flow>(ScriptError::make(errors::TypeMismatch), offset);
+            return at(ScriptError::make(errors::TypeMismatch), offset);
         }
     }
     // the counter takes the widest subtype of start, end and step
     auto widened = applyBinary(Op::Add, *start, Value::integer(0));
     if (!widened)
-        return at<Flow>(widened.error(), offset);
+        return at(widened.error(), offset);
     for (const Value* v : {&*end, &increment}) {
         if (v->type() > widened->type() && v->type() != VarType::Boolean && v->type() != VarType::Byte) {
             auto w = v->type() == VarType::Long ? Result<Value>(Value(widened->toLong().value_or(0)))
@@ -822,66 +839,40 @@ Outcome ForStmt::exec(Frame& frame) const
     }
     auto stepSign = compareValues(increment, Value::integer(0));
     if (!stepSign)
-        return at<Flow>(stepSign.error(), offset);
+        return at(stepSign.error(), offset);
     const bool down = stepSign->value_or(0) < 0;
     if (auto ok = frame.run.store(**slot, std::move(*widened)); !ok)
-        return at<Flow>(ok.error(), offset);
+        return at(ok.error(), offset);
     Value& variable = **slot;
-    auto whole = [](const Value& v) { return v.type() == VarType::Integer || v.type() == VarType::Long; };
     for (;;) {
         // whole-number counters, the common case, skip the general comparison and addition
-        if (whole(variable) && whole(*end) && whole(increment)) [[likely]] {
-            auto get = [](const Value& v) -> qint64 {
-                return v.type() == VarType::Integer ? v.integerValue() : v.longInt();
-            };
-            const qint64 i = get(variable), last = get(*end), by = get(increment);
+        const bool fast = isWhole(variable) && isWhole(*end) && isWhole(increment);
+        if (fast) [[likely]] {
+            const qint64 i = wholeOf(variable), last = wholeOf(*end);
             if (down ? i < last : i > last)
                 break;
-            // a body's statements count their own steps; an empty body still spends one a turn
-            if (body.statements.empty()) {
-                if (auto ok = frame.run.tick(); !ok)
-                    return at<Flow>(ok.error(), offset);
-            }
-            auto outcome = body.exec(frame);
-            if (!outcome)
-                return outcome;
-            if (*outcome == Flow::ExitFor)
+        } else {
+            auto c = compareValues(variable, *end);
+            if (!c)
+                return at(c.error(), offset);
+            if (!*c || (down ? **c < 0 : **c > 0))
                 break;
-            if (*outcome != Flow::Normal)
-                return outcome;
-            if (whole(variable)) {
-                const qint64 next = get(variable) + by;
-                if (variable.type() == VarType::Integer && next >= -32768 && next <= 32767)
-                    variable = Value::integer(static_cast<qint16>(next));
-                else if (next >= std::numeric_limits<qint32>::min() && next <= std::numeric_limits<qint32>::max())
-                    variable = Value(static_cast<int>(next));
-                else
-                    variable = Value(static_cast<double>(next));
-                continue;
-            }
-            auto next = applyBinary(Op::Add, variable, increment);
-            if (!next)
-                return at<Flow>(next.error(), offset);
-            variable = std::move(*next);
+        }
+        // a body's statements count their own steps; an empty body, or a general counter, spends one a turn
+        if (!fast || body.statements.empty()) {
+            if (auto ok = frame.run.tick(); !ok)
+                return at(ok.error(), offset);
+        }
+        if (auto done = loopEnd(body.exec(frame), Flow::ExitFor))
+            return *done;
+        // the counter keeps its own subtype while the sum fits
+        if (fast && isWhole(variable)) {
+            variable = wholeResult(wholeOf(variable) + wholeOf(increment), variable.type() == VarType::Integer);
             continue;
         }
-        auto c = compareValues(variable, *end);
-        if (!c)
-            return at<Flow>(c.error(), offset);
-        if (!*c || (down ? **c < 0 : **c > 0))
-            break;
-        if (auto ok = frame.run.tick(); !ok)
-            return at<Flow>(ok.error(), offset);
-        auto outcome = body.exec(frame);
-        if (!outcome)
-            return outcome;
-        if (*outcome == Flow::ExitFor)
-            break;
-        if (*outcome != Flow::Normal)
-            return outcome;
         auto next = applyBinary(Op::Add, variable, increment);
         if (!next)
-            return at<Flow>(next.error(), offset);
+            return at(next.error(), offset);
         variable = std::move(*next);
     }
     return Flow::Normal;
@@ -902,23 +893,18 @@ Outcome ForEachStmt::exec(Frame& frame) const
     } else if (source->isObject() && !source->isNothing()) {
         auto listed = source->object()->enumerate();
         if (!listed)
-            return at<Flow>(ScriptError::make(errors::ObjectNotACollection), offset);
+            return at(ScriptError::make(errors::ObjectNotACollection), offset);
         items = std::move(*listed);
     } else {
-        return at<Flow>(ScriptError::make(errors::ObjectNotACollection), offset);
+        return at(ScriptError::make(errors::ObjectNotACollection), offset);
     }
     for (Value& item : items) {
         if (auto ok = frame.run.tick(); !ok)
-            return at<Flow>(ok.error(), offset);
+            return at(ok.error(), offset);
         if (auto ok = frame.run.store(**slot, std::move(item)); !ok)
-            return at<Flow>(ok.error(), offset);
-        auto outcome = body.exec(frame);
-        if (!outcome)
-            return outcome;
-        if (*outcome == Flow::ExitFor)
-            break;
-        if (*outcome != Flow::Normal)
-            return outcome;
+            return at(ok.error(), offset);
+        if (auto done = loopEnd(body.exec(frame), Flow::ExitFor))
+            return *done;
     }
     return Flow::Normal;
 }
@@ -927,7 +913,7 @@ Outcome DoStmt::exec(Frame& frame) const
 {
     for (;;) {
         if (auto ok = frame.run.tick(); !ok)
-            return at<Flow>(ok.error(), offset);
+            return at(ok.error(), offset);
         if (testFirst && condition) {
             auto c = blockCondition(frame, *condition, !until);
             if (!c)
@@ -935,13 +921,9 @@ Outcome DoStmt::exec(Frame& frame) const
             if (*c == until)
                 break;
         }
-        auto outcome = body.exec(frame);
-        if (!outcome)
-            return outcome;
-        if (*outcome == Flow::ExitDo && !isWhileWend)
-            break;
-        if (*outcome != Flow::Normal)
-            return outcome;
+        // While...Wend has no Exit of its own: an Exit Do inside it belongs to a loop around it
+        if (auto done = loopEnd(body.exec(frame), isWhileWend ? Flow::Normal : Flow::ExitDo))
+            return *done;
         if (!testFirst && condition) {
             // the statement after `Loop While c` is the one after the loop
             auto c = blockCondition(frame, *condition, until);
@@ -958,55 +940,40 @@ Outcome SelectStmt::exec(Frame& frame) const
 {
     // under On Error Resume Next a failing test goes on inside the block: in the first case for the subject,
     // in the case for one of its tests
-    auto resumable = [&frame](const ScriptError& error) {
+    auto failed = [&frame](ScriptError error, const Block& block) -> Outcome {
         if (!frame.resumeNext || isFatal(error))
-            return false;
+            return std::unexpected(std::move(error));
         frame.run.err->set(error);
-        return true;
+        return block.exec(frame);
     };
     auto subjectValue = evalResolved(frame, *subject);
-    if (!subjectValue) {
-        if (!resumable(subjectValue.error()))
-            return std::unexpected(subjectValue.error());
-        return cases.empty() ? otherwise.exec(frame) : cases.front().body.exec(frame);
-    }
+    if (!subjectValue)
+        return failed(std::move(subjectValue.error()), cases.empty() ? otherwise : cases.front().body);
     for (const Case& branch : cases) {
         for (const Test& test : branch.tests) {
+            // a comparison's error that has no place of its own is placed at the test
+            auto atTest = [&test](ScriptError error) {
+                if (error.offset < 0)
+                    error.offset = test.first->offset;
+                return error;
+            };
             auto first = evalResolved(frame, *test.first);
-            if (!first) {
-                if (!resumable(first.error()))
-                    return std::unexpected(first.error());
-                return branch.body.exec(frame);
-            }
+            if (!first)
+                return failed(std::move(first.error()), branch.body);
             bool match = false;
             if (test.kind == Test::Range) {
                 auto last = evalResolved(frame, *test.last);
-                if (!last) {
-                    if (!resumable(last.error()))
-                        return std::unexpected(last.error());
-                    return branch.body.exec(frame);
-                }
+                if (!last)
+                    return failed(std::move(last.error()), branch.body);
                 auto low = compareValues(*subjectValue, *first);
                 auto high = compareValues(*subjectValue, *last);
-                if (!low || !high) {
-                    ScriptError error = !low ? low.error() : high.error();
-                    if (error.offset < 0)
-                        error.offset = test.first->offset;
-                    if (!resumable(error))
-                        return std::unexpected(std::move(error));
-                    return branch.body.exec(frame);
-                }
+                if (!low || !high)
+                    return failed(atTest(!low ? low.error() : high.error()), branch.body);
                 match = *low && *high && **low >= 0 && **high <= 0;
             } else {
                 auto r = applyBinary(test.kind == Test::Compare ? test.op : Op::Eq, *subjectValue, *first);
-                if (!r) {
-                    ScriptError error = std::move(r.error());
-                    if (error.offset < 0)
-                        error.offset = test.first->offset;
-                    if (!resumable(error))
-                        return std::unexpected(std::move(error));
-                    return branch.body.exec(frame);
-                }
+                if (!r)
+                    return failed(atTest(std::move(r.error())), branch.body);
                 match = r->type() == VarType::Boolean && r->boolean();
             }
             if (match)
@@ -1025,15 +992,15 @@ Outcome DimStmt::exec(Frame& frame) const
             return std::unexpected(slot.error());
         auto upper = indexes(frame, item.bounds);
         if (!upper)
-            return at<Flow>(upper.error(), offset);
+            return at(upper.error(), offset);
         std::size_t count = 1;
         for (qint32 u : *upper) {
             if (u < -1)
-                return at<Flow>(ScriptError::make(errors::SubscriptOutOfRange), offset);
+                return at(ScriptError::make(errors::SubscriptOutOfRange), offset);
             count *= static_cast<std::size_t>(u + 1);
             const std::size_t bytes = count * sizeof(Value);
             if (auto ok = frame.run.checkSize(static_cast<qint64>(bytes)); !ok)
-                return at<Flow>(ok.error(), offset);
+                return at(ok.error(), offset);
         }
         if (item.bounds.empty())
             count = 0;
@@ -1043,14 +1010,14 @@ Outcome DimStmt::exec(Frame& frame) const
         data->fixed = !redim && !item.bounds.empty();
         if (redim) {
             if (variable.isArray() && (variable.arrayData()->fixed || variable.arrayData()->locks > 0))
-                return at<Flow>(ScriptError::make(errors::ArrayFixedOrLocked), offset);
+                return at(ScriptError::make(errors::ArrayFixedOrLocked), offset);
             if (preserve && variable.isArray() && !variable.arrayData()->upper.empty()) {
                 const ArrayData& old = *variable.arrayData();
                 if (old.upper.size() != upper->size())
-                    return at<Flow>(ScriptError::make(errors::SubscriptOutOfRange), offset);
+                    return at(ScriptError::make(errors::SubscriptOutOfRange), offset);
                 for (std::size_t d = 0; d + 1 < upper->size(); ++d)
                     if (old.upper[d] != (*upper)[d])
-                        return at<Flow>(ScriptError::make(errors::SubscriptOutOfRange), offset);
+                        return at(ScriptError::make(errors::SubscriptOutOfRange), offset);
                 data->items.resize(count);
                 // only the last dimension changes, so each row keeps its leading items
                 const std::size_t oldRow = static_cast<std::size_t>(old.upper.back()) + 1;
@@ -1060,13 +1027,13 @@ Outcome DimStmt::exec(Frame& frame) const
                     for (std::size_t c = 0; c < std::min(oldRow, newRow); ++c)
                         data->items[r * newRow + c] = old.items[r * oldRow + c];
                 if (auto ok = frame.run.store(variable, Value::array(std::move(data))); !ok)
-                    return at<Flow>(ok.error(), offset);
+                    return at(ok.error(), offset);
                 continue;
             }
         }
         data->items.resize(count);
         if (auto ok = frame.run.store(variable, Value::array(std::move(data))); !ok)
-            return at<Flow>(ok.error(), offset);
+            return at(ok.error(), offset);
     }
     return Flow::Normal;
 }
@@ -1078,9 +1045,9 @@ Outcome EraseStmt::exec(Frame& frame) const
         return std::unexpected(slot.error());
     Value& v = **slot;
     if (!v.isArray())
-        return at<Flow>(ScriptError::make(errors::TypeMismatch), offset);
+        return at(ScriptError::make(errors::TypeMismatch), offset);
     if (v.arrayData()->locks > 0)
-        return at<Flow>(ScriptError::make(errors::ArrayFixedOrLocked), offset);
+        return at(ScriptError::make(errors::ArrayFixedOrLocked), offset);
     auto data = std::make_shared<ArrayData>();
     if (v.arrayData()->fixed) {
         data->upper = v.arrayData()->upper;
@@ -1088,7 +1055,7 @@ Outcome EraseStmt::exec(Frame& frame) const
         data->fixed = true;
     }
     if (auto ok = frame.run.store(v, Value::array(std::move(data))); !ok)
-        return at<Flow>(ok.error(), offset);
+        return at(ok.error(), offset);
     return Flow::Normal;
 }
 
@@ -1108,7 +1075,7 @@ Outcome RandomizeStmt::exec(Frame& frame) const
             return std::unexpected(v.error());
         auto d = v->toDouble();
         if (!d)
-            return at<Flow>(d.error(), offset);
+            return at(d.error(), offset);
         value = static_cast<quint32>(static_cast<qint64>(*d * 1000));
     }
     frame.run.random.seed(value);

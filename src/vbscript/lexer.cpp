@@ -1,6 +1,7 @@
 #include "lexer.h"
 
 #include <cmath>
+#include <iterator>
 
 using namespace Qt::StringLiterals;
 
@@ -116,11 +117,15 @@ ScriptError compileError(int number, qsizetype offset)
 NameTable::NameTable()
 {
     m_slots.assign(256, -1);
-    for (const auto& [name, keyword] : keywordList) {
-        intern(QStringView(name));
-        m_keywords.push_back(keyword);
-    }
-    m_keywordCount = static_cast<qint32>(m_keywords.size());
+    for (const auto& entry : keywordList)
+        intern(QStringView(entry.first));
+}
+
+Kw NameTable::keyword(qint32 index)
+{
+    return static_cast<std::size_t>(index) < std::size(keywordList)
+        ? keywordList[static_cast<std::size_t>(index)].second
+        : Kw::None;
 }
 
 qint32 NameTable::intern(QStringView name)

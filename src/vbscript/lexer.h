@@ -134,10 +134,8 @@ public:
         return m_spelled[static_cast<std::size_t>(index)];
     } // as first written
     QString lower(qint32 index) const { return m_spelled[static_cast<std::size_t>(index)].toLower(); }
-    Kw keyword(qint32 index) const
-    {
-        return index < m_keywordCount ? m_keywords[static_cast<std::size_t>(index)] : Kw::None;
-    }
+    // the keyword a name is; the keywords hold the first numbers
+    static Kw keyword(qint32 index);
     qint32 size() const { return static_cast<qint32>(m_spelled.size()); }
     static constexpr qint32 Rem = 0; // `Rem` starts a comment, unless it names a member
 
@@ -146,8 +144,6 @@ private:
     std::vector<QString> m_spelled;
     std::vector<quint32> m_hashes;
     std::vector<qint32> m_slots; // open addressing; -1 free
-    std::vector<Kw> m_keywords;
-    qint32 m_keywordCount = 0;
 };
 
 struct Tokens

@@ -4,7 +4,6 @@
 
 #include <cmath>
 #include <limits>
-#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -12,8 +11,8 @@ namespace kiv::vbscript {
 
 namespace {
 
-// Both operands as Double, or the first one's conversion error.
-Result<std::pair<double, double>> asDoubles(const Value& a, const Value& b)
+// `apply` over both operands as Double, or the first one's conversion error.
+template<typename Apply> Result<Value> onDoubles(const Value& a, const Value& b, Apply apply)
 {
     auto x = a.toDouble();
     if (!x)
@@ -21,7 +20,7 @@ Result<std::pair<double, double>> asDoubles(const Value& a, const Value& b)
     auto y = b.toDouble();
     if (!y)
         return std::unexpected(y.error());
-    return std::pair(*x, *y);
+    return apply(*x, *y);
 }
 
 __extension__ using Wide = __int128; // the product of two Currency values before it is scaled back
@@ -125,13 +124,10 @@ Result<Value> arithmetic(Op op, const Value& a, const Value& b)
             return raise(errors::Overflow);
         return Value::single(static_cast<float>(r));
     }
-    case RDouble: {
-        const auto both = asDoubles(a, b);
-        if (!both)
-            return std::unexpected(both.error());
-        const auto [x, y] = *both;
-        return checkedDouble(op == Op::Add ? x + y : op == Op::Sub ? x - y : x * y);
-    }
+    case RDouble:
+        return onDoubles(a, b, [op](double x, double y) {
+            return checkedDouble(op == Op::Add ? x + y : op == Op::Sub ? x - y : x * y);
+        });
     case RCurrency: {
         auto x = a.toCurrency();
         if (!x)
@@ -162,18 +158,15 @@ Result<Value> arithmetic(Op op, const Value& a, const Value& b)
         }
         return Value::currencyUnits(r);
     }
-    case RDate: {
-        const auto both = asDoubles(a, b);
-        if (!both)
-            return std::unexpected(both.error());
-        const auto [x, y] = *both;
-        const double r = op == Op::Add ? x + y : x - y;
-        if (op == Op::Sub && a.type() == VarType::Date && b.type() == VarType::Date)
-            return Value(r);
-        if (!convert::validOleDate(r))
-            return raise(errors::Overflow);
-        return Value::date(r);
-    }
+    case RDate:
+        return onDoubles(a, b, [&](double x, double y) -> Result<Value> {
+            const double r = op == Op::Add ? x + y : x - y;
+            if (op == Op::Sub && a.type() == VarType::Date && b.type() == VarType::Date)
+                return Value(r);
+            if (!convert::validOleDate(r))
+                return raise(errors::Overflow);
+            return Value::date(r);
+        });
     }
     return raise(errors::TypeMismatch);
 }
@@ -283,6 +276,39 @@ Result<Value> logical(Op op, const Value& aIn, const Value& bIn)
     return Value(static_cast<int>(r));
 }
 
+// The arithmetic operators once neither operand is Null.
+Result<Value> arithmeticOperator(Op op, const Value& a, const Value& b)
+{
+    switch (op) {
+    case Op::Add:
+        if (a.isString() && b.isString())
+            return Value(a.string() + b.string());
+        if (a.isEmpty() && b.isString())
+            return b;
+        if (b.isEmpty() && a.isString())
+            return a;
+        return arithmetic(op, a, b);
+    case Op::Sub:
+    case Op::Mul:
+        return arithmetic(op, a, b);
+    case Op::Div:
+        return onDoubles(a, b, [](double x, double y) -> Result<Value> {
+            if (y == 0)
+                return raise(x == 0 ? errors::Overflow : errors::DivisionByZero);
+            return checkedDouble(x / y);
+        });
+    case Op::IntDiv:
+    case Op::Mod:
+        return integerDivision(op, a, b);
+    default: // Op::Pow
+        return onDoubles(a, b, [](double x, double y) -> Result<Value> {
+            if ((x < 0 && std::trunc(y) != y) || (x == 0 && y < 0))
+                return raise(errors::InvalidCall);
+            return checkedDouble(std::pow(x, y));
+        });
+    }
+}
+
 } // namespace
 
 Result<qint32> wholeNumber(const Value& a)
@@ -325,47 +351,15 @@ Result<Value> applyBinary(Op op, const Value& a, const Value& b)
 {
     switch (op) {
     case Op::Add:
-        if (a.isNull() || b.isNull())
-            return Value::null();
-        if (a.isString() && b.isString())
-            return Value(a.string() + b.string());
-        if (a.isEmpty() && b.isString())
-            return b;
-        if (b.isEmpty() && a.isString())
-            return a;
-        [[fallthrough]];
     case Op::Sub:
     case Op::Mul:
-        if (a.isNull() || b.isNull())
-            return Value::null();
-        return arithmetic(op, a, b);
-    case Op::Div: {
-        if (a.isNull() || b.isNull())
-            return Value::null();
-        const auto both = asDoubles(a, b);
-        if (!both)
-            return std::unexpected(both.error());
-        const auto [x, y] = *both;
-        if (y == 0)
-            return raise(x == 0 ? errors::Overflow : errors::DivisionByZero);
-        return checkedDouble(x / y);
-    }
+    case Op::Div:
     case Op::IntDiv:
     case Op::Mod:
+    case Op::Pow:
         if (a.isNull() || b.isNull())
             return Value::null();
-        return integerDivision(op, a, b);
-    case Op::Pow: {
-        if (a.isNull() || b.isNull())
-            return Value::null();
-        const auto both = asDoubles(a, b);
-        if (!both)
-            return std::unexpected(both.error());
-        const auto [x, y] = *both;
-        if ((x < 0 && std::trunc(y) != y) || (x == 0 && y < 0))
-            return raise(errors::InvalidCall);
-        return checkedDouble(std::pow(x, y));
-    }
+        return arithmeticOperator(op, a, b);
     case Op::Concat: {
         if (a.isNull() && b.isNull())
             return Value::null();

@@ -4,6 +4,10 @@
 #include "convert.h"
 #include "lexer.h"
 
+#include <algorithm>
+#include <initializer_list>
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace kiv::vbscript {
@@ -701,7 +705,6 @@ private:
         while (accept(Tok::Newline) || accept(Tok::Colon)) { }
         while (acceptKw(Kw::Case)) {
             if (acceptKw(Kw::Else)) {
-                statement->hasElse = true;
                 parseStatements(statement->otherwise, 0);
                 break;
             }
@@ -857,62 +860,40 @@ private:
         return node;
     }
 
+    // A binary operator of one precedence level: its token, and for a keyword operator the keyword.
+    struct Infix
+    {
+        Op op;
+        Tok token;
+        Kw keyword = Kw::None;
+    };
+    // The operands of one precedence level, joined left to right by its operators.
+    ExprPtr chain(ExprPtr (Parser::*operand)(), std::initializer_list<Infix> operators)
+    {
+        ExprPtr left = (this->*operand)();
+        for (;;) {
+            const auto found = std::find_if(operators.begin(), operators.end(), [this](const Infix& o) {
+                return is(o.token) && (o.keyword == Kw::None || cur().keyword == o.keyword);
+            });
+            if (found == operators.end())
+                return left;
+            const qint32 at = cur().offset;
+            ++m_p;
+            left = binary(found->op, std::move(left), (this->*operand)(), at);
+        }
+    }
+
     ExprPtr parseExpression()
     {
         const Nested nested(*this, cur().offset);
         return parseImp();
     }
 
-    ExprPtr parseImp()
-    {
-        ExprPtr left = parseEqv();
-        while (isKw(Kw::Imp)) {
-            const qint32 at = cur().offset;
-            ++m_p;
-            left = binary(Op::Imp, std::move(left), parseEqv(), at);
-        }
-        return left;
-    }
-    ExprPtr parseEqv()
-    {
-        ExprPtr left = parseXor();
-        while (isKw(Kw::Eqv)) {
-            const qint32 at = cur().offset;
-            ++m_p;
-            left = binary(Op::Eqv, std::move(left), parseXor(), at);
-        }
-        return left;
-    }
-    ExprPtr parseXor()
-    {
-        ExprPtr left = parseOr();
-        while (isKw(Kw::Xor)) {
-            const qint32 at = cur().offset;
-            ++m_p;
-            left = binary(Op::Xor, std::move(left), parseOr(), at);
-        }
-        return left;
-    }
-    ExprPtr parseOr()
-    {
-        ExprPtr left = parseAnd();
-        while (isKw(Kw::Or)) {
-            const qint32 at = cur().offset;
-            ++m_p;
-            left = binary(Op::Or, std::move(left), parseAnd(), at);
-        }
-        return left;
-    }
-    ExprPtr parseAnd()
-    {
-        ExprPtr left = parseNot();
-        while (isKw(Kw::And)) {
-            const qint32 at = cur().offset;
-            ++m_p;
-            left = binary(Op::And, std::move(left), parseNot(), at);
-        }
-        return left;
-    }
+    ExprPtr parseImp() { return chain(&Parser::parseEqv, {{Op::Imp, Tok::Name, Kw::Imp}}); }
+    ExprPtr parseEqv() { return chain(&Parser::parseXor, {{Op::Eqv, Tok::Name, Kw::Eqv}}); }
+    ExprPtr parseXor() { return chain(&Parser::parseOr, {{Op::Xor, Tok::Name, Kw::Xor}}); }
+    ExprPtr parseOr() { return chain(&Parser::parseAnd, {{Op::Or, Tok::Name, Kw::Or}}); }
+    ExprPtr parseAnd() { return chain(&Parser::parseNot, {{Op::And, Tok::Name, Kw::And}}); }
     ExprPtr parseNot()
     {
         if (isKw(Kw::Not)) {
@@ -939,58 +920,11 @@ private:
             left = binary(op, std::move(left), parseConcat(), at);
         }
     }
-    ExprPtr parseConcat()
-    {
-        ExprPtr left = parseAdditive();
-        while (is(Tok::Amp)) {
-            const qint32 at = cur().offset;
-            ++m_p;
-            left = binary(Op::Concat, std::move(left), parseAdditive(), at);
-        }
-        return left;
-    }
-    ExprPtr parseAdditive()
-    {
-        ExprPtr left = parseMod();
-        while (is(Tok::Plus) || is(Tok::Minus)) {
-            const qint32 at = cur().offset;
-            const Op op = is(Tok::Plus) ? Op::Add : Op::Sub;
-            ++m_p;
-            left = binary(op, std::move(left), parseMod(), at);
-        }
-        return left;
-    }
-    ExprPtr parseMod()
-    {
-        ExprPtr left = parseIntDiv();
-        while (isKw(Kw::Mod)) {
-            const qint32 at = cur().offset;
-            ++m_p;
-            left = binary(Op::Mod, std::move(left), parseIntDiv(), at);
-        }
-        return left;
-    }
-    ExprPtr parseIntDiv()
-    {
-        ExprPtr left = parseMultiplicative();
-        while (is(Tok::Backslash)) {
-            const qint32 at = cur().offset;
-            ++m_p;
-            left = binary(Op::IntDiv, std::move(left), parseMultiplicative(), at);
-        }
-        return left;
-    }
-    ExprPtr parseMultiplicative()
-    {
-        ExprPtr left = parseUnary();
-        while (is(Tok::Star) || is(Tok::Slash)) {
-            const qint32 at = cur().offset;
-            const Op op = is(Tok::Star) ? Op::Mul : Op::Div;
-            ++m_p;
-            left = binary(op, std::move(left), parseUnary(), at);
-        }
-        return left;
-    }
+    ExprPtr parseConcat() { return chain(&Parser::parseAdditive, {{Op::Concat, Tok::Amp}}); }
+    ExprPtr parseAdditive() { return chain(&Parser::parseMod, {{Op::Add, Tok::Plus}, {Op::Sub, Tok::Minus}}); }
+    ExprPtr parseMod() { return chain(&Parser::parseIntDiv, {{Op::Mod, Tok::Name, Kw::Mod}}); }
+    ExprPtr parseIntDiv() { return chain(&Parser::parseMultiplicative, {{Op::IntDiv, Tok::Backslash}}); }
+    ExprPtr parseMultiplicative() { return chain(&Parser::parseUnary, {{Op::Mul, Tok::Star}, {Op::Div, Tok::Slash}}); }
     // Negation binds less tightly than "^": -2 ^ 2 is -4.
     ExprPtr parseUnary()
     {
@@ -1006,26 +940,34 @@ private:
         }
         return parsePower();
     }
+    // The negative of a numeric literal as one constant of the right subtype (-32768 is an Integer), where
+    // there is one.
+    static std::optional<Value> negatedLiteral(const Value& v)
+    {
+        switch (v.type()) {
+        case VarType::Integer:
+            return v.integerValue() == -32768 ? Value(32768) : Value::integer(static_cast<qint16>(-v.integerValue()));
+        case VarType::Long:
+            if (v.longInt() == 32768)
+                return Value::integer(-32768);
+            if (v.longInt() == std::numeric_limits<qint32>::min())
+                return std::nullopt;
+            return Value(-v.longInt());
+        case VarType::Double:
+            return Value(-v.doubleValue());
+        default:
+            return std::nullopt;
+        }
+    }
     ExprPtr negateNode(ExprPtr operand, qint32 at)
     {
-        if (auto* literal = dynamic_cast<ConstExpr*>(operand.get()); literal && literal->value.isNumeric()) {
-            // fold -32768 and the like into one constant of the right subtype
-            const Value& v = literal->value;
-            if (v.type() == VarType::Integer)
-                literal->value = v.integerValue() == -32768 ? Value(32768)
-                                                            : Value::integer(static_cast<qint16>(-v.integerValue()));
-            else if (v.type() == VarType::Long && v.longInt() == 32768)
-                literal->value = Value::integer(-32768);
-            else if (v.type() == VarType::Long && v.longInt() != std::numeric_limits<qint32>::min())
-                literal->value = Value(-v.longInt());
-            else if (v.type() == VarType::Double)
-                literal->value = Value(-v.doubleValue());
-            else
-                goto general;
-            literal->offset = at;
-            return operand;
+        if (auto* literal = dynamic_cast<ConstExpr*>(operand.get())) {
+            if (auto negated = negatedLiteral(literal->value)) {
+                literal->value = std::move(*negated);
+                literal->offset = at;
+                return operand;
+            }
         }
-    general:
         auto node = make<UnaryExpr>(at);
         node->op = Op::Neg;
         node->operand = std::move(operand);

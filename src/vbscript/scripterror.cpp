@@ -1,121 +1,72 @@
 #include "scripterror.h"
 
+#include <utility>
+
 using namespace Qt::StringLiterals;
 
 namespace kiv::vbscript {
 
 QString standardDescription(int number)
 {
-    switch (number) {
-    case errors::InvalidCall:
-        return u"Invalid procedure call or argument"_s;
-    case errors::Overflow:
-        return u"Overflow"_s;
-    case errors::OutOfMemory:
-        return u"Out of memory"_s;
-    case errors::SubscriptOutOfRange:
-        return u"Subscript out of range"_s;
-    case errors::ArrayFixedOrLocked:
-        return u"This array is fixed or temporarily locked"_s;
-    case errors::DivisionByZero:
-        return u"Division by zero"_s;
-    case errors::TypeMismatch:
-        return u"Type mismatch"_s;
-    case errors::OutOfStringSpace:
-        return u"Out of string space"_s;
-    case errors::OutOfStackSpace:
-        return u"Out of stack space"_s;
-    case errors::SubOrFunctionNotDefined:
-        return u"Sub or Function not defined"_s;
-    case errors::InvalidUseOfNull:
-        return u"Invalid use of Null"_s;
-    case 91:
-        return u"Object variable not set"_s;
-    case 92:
-        return u"For loop not initialized"_s;
-    case errors::ObjectRequired:
-        return u"Object required"_s;
-    case errors::CannotCreateObject:
-        return u"ActiveX component can't create object"_s;
-    case errors::ObjectDoesNotSupport:
-        return u"Object doesn't support this property or method"_s;
-    case errors::WrongArguments:
-        return u"Wrong number of arguments or invalid property assignment"_s;
-    case errors::ObjectNotACollection:
-        return u"Object not a collection"_s;
-    case errors::VariableUndefined:
-        return u"Variable is undefined"_s;
-    case errors::IllegalAssignment:
-        return u"Illegal assignment"_s;
-    case errors::SyntaxError:
-        return u"Syntax error"_s;
-    case 1003:
-        return u"Expected ':'"_s;
-    case 1005:
-        return u"Expected '('"_s;
-    case 1006:
-        return u"Expected ')'"_s;
-    case 1010:
-        return u"Expected identifier"_s;
-    case 1011:
-        return u"Expected '='"_s;
-    case 1012:
-        return u"Expected 'If'"_s;
-    case 1013:
-        return u"Expected 'To'"_s;
-    case 1014:
-        return u"Expected 'End'"_s;
-    case 1015:
-        return u"Expected 'Function'"_s;
-    case 1016:
-        return u"Expected 'Sub'"_s;
-    case 1017:
-        return u"Expected 'Then'"_s;
-    case 1018:
-        return u"Expected 'Wend'"_s;
-    case 1019:
-        return u"Expected 'Loop'"_s;
-    case 1020:
-        return u"Expected 'Next'"_s;
-    case 1021:
-        return u"Expected 'Case'"_s;
-    case 1022:
-        return u"Expected 'Select'"_s;
-    case 1023:
-        return u"Expected expression"_s;
-    case 1024:
-        return u"Expected statement"_s;
-    case 1025:
-        return u"Expected end of statement"_s;
-    case 1026:
-        return u"Expected integer constant"_s;
-    case 1027:
-        return u"Expected 'While', 'Until' or end of statement"_s;
-    case 1031:
-        return u"Invalid number"_s;
-    case 1032:
-        return u"Invalid character"_s;
-    case 1033:
-        return u"Unterminated string constant"_s;
-    case 1039:
-        return u"Invalid 'exit' statement"_s;
-    case 1040:
-        return u"Invalid 'for' loop control variable"_s;
-    case 1044:
-        return u"Cannot use parentheses when calling a Sub"_s;
-    case 1045:
-        return u"Expected literal constant"_s;
-    case 1046:
-        return u"Expected 'In'"_s;
-    case errors::NameRedefined:
-        return u"Name redefined"_s;
-    case errors::StepBudgetExceeded:
-        return u"The script ran longer than its step budget allows"_s;
-    case errors::Cancelled:
-        return u"The script was stopped: its time ran out"_s;
-    default:
-        return {};
-    }
+    static const std::pair<int, QString> descriptions[] = {
+        {errors::InvalidCall, u"Invalid procedure call or argument"_s},
+        {errors::Overflow, u"Overflow"_s},
+        {errors::OutOfMemory, u"Out of memory"_s},
+        {errors::SubscriptOutOfRange, u"Subscript out of range"_s},
+        {errors::ArrayFixedOrLocked, u"This array is fixed or temporarily locked"_s},
+        {errors::DivisionByZero, u"Division by zero"_s},
+        {errors::TypeMismatch, u"Type mismatch"_s},
+        {errors::OutOfStringSpace, u"Out of string space"_s},
+        {errors::OutOfStackSpace, u"Out of stack space"_s},
+        {errors::SubOrFunctionNotDefined, u"Sub or Function not defined"_s},
+        {errors::InvalidUseOfNull, u"Invalid use of Null"_s},
+        {91, u"Object variable not set"_s},
+        {92, u"For loop not initialized"_s},
+        {errors::ObjectRequired, u"Object required"_s},
+        {errors::CannotCreateObject, u"ActiveX component can't create object"_s},
+        {errors::ObjectDoesNotSupport, u"Object doesn't support this property or method"_s},
+        {errors::WrongArguments, u"Wrong number of arguments or invalid property assignment"_s},
+        {errors::ObjectNotACollection, u"Object not a collection"_s},
+        {errors::VariableUndefined, u"Variable is undefined"_s},
+        {errors::IllegalAssignment, u"Illegal assignment"_s},
+        {errors::SyntaxError, u"Syntax error"_s},
+        {1003, u"Expected ':'"_s},
+        {1005, u"Expected '('"_s},
+        {1006, u"Expected ')'"_s},
+        {1010, u"Expected identifier"_s},
+        {1011, u"Expected '='"_s},
+        {1012, u"Expected 'If'"_s},
+        {1013, u"Expected 'To'"_s},
+        {1014, u"Expected 'End'"_s},
+        {1015, u"Expected 'Function'"_s},
+        {1016, u"Expected 'Sub'"_s},
+        {1017, u"Expected 'Then'"_s},
+        {1018, u"Expected 'Wend'"_s},
+        {1019, u"Expected 'Loop'"_s},
+        {1020, u"Expected 'Next'"_s},
+        {1021, u"Expected 'Case'"_s},
+        {1022, u"Expected 'Select'"_s},
+        {1023, u"Expected expression"_s},
+        {1024, u"Expected statement"_s},
+        {1025, u"Expected end of statement"_s},
+        {1026, u"Expected integer constant"_s},
+        {1027, u"Expected 'While', 'Until' or end of statement"_s},
+        {1031, u"Invalid number"_s},
+        {1032, u"Invalid character"_s},
+        {1033, u"Unterminated string constant"_s},
+        {1039, u"Invalid 'exit' statement"_s},
+        {1040, u"Invalid 'for' loop control variable"_s},
+        {1044, u"Cannot use parentheses when calling a Sub"_s},
+        {1045, u"Expected literal constant"_s},
+        {1046, u"Expected 'In'"_s},
+        {errors::NameRedefined, u"Name redefined"_s},
+        {errors::StepBudgetExceeded, u"The script ran longer than its step budget allows"_s},
+        {errors::Cancelled, u"The script was stopped: its time ran out"_s},
+    };
+    for (const auto& [known, text] : descriptions)
+        if (known == number)
+            return text;
+    return {};
 }
 
 ScriptError ScriptError::make(int number, QString description)

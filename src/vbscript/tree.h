@@ -313,7 +313,6 @@ struct SelectStmt final : Stmt
     };
     ExprPtr subject;
     std::vector<Case> cases;
-    bool hasElse = false;
     Block otherwise;
     Outcome exec(Frame& frame) const override;
 };
