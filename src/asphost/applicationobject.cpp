@@ -27,7 +27,7 @@ void ApplicationObject::unlock()
 Result<Value> ApplicationObject::invoke(const QString& name, InvokeKind kind, std::span<Value> args,
                                         const Value* assigned)
 {
-    const bool assigning = kind == InvokeKind::Let || kind == InvokeKind::Set;
+    const bool assigning = isAssigning(kind);
     if (name.isEmpty() || isMember(name, u"Item"))
         return m_contents->invoke(QString(), kind, args, assigned);
     if (isMember(name, u"Contents")) {

@@ -27,7 +27,7 @@ Value StringList::joined() const
 
 Result<Value> StringList::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value*)
 {
-    if (kind == InvokeKind::Let || kind == InvokeKind::Set)
+    if (isAssigning(kind))
         return unsupported();
     if (name.isEmpty() || isMember(name, u"Item")) {
         if (args.empty())
@@ -105,7 +105,7 @@ Result<Value> RequestDictionary::at(const Value& key) const
 
 Result<Value> RequestDictionary::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value*)
 {
-    if (kind == InvokeKind::Let || kind == InvokeKind::Set)
+    if (isAssigning(kind))
         return unsupported();
     if (name.isEmpty() || isMember(name, u"Item")) {
         if (args.empty())

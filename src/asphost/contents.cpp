@@ -5,7 +5,7 @@ namespace kiv::asp {
 Result<Value> ContentsObject::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value* assigned)
 {
     SessionState& values = *m_values();
-    const bool assigning = kind == InvokeKind::Let || kind == InvokeKind::Set;
+    const bool assigning = isAssigning(kind);
     if (name.isEmpty() || isMember(name, u"Item")) {
         if (args.size() != 1)
             return wrongArguments();

@@ -8,7 +8,7 @@ namespace kiv::asp {
 
 Result<Value> ReadCookie::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value*)
 {
-    if (kind == InvokeKind::Let || kind == InvokeKind::Set)
+    if (isAssigning(kind))
         return unsupported();
     if (name.isEmpty() || isMember(name, u"Item")) {
         if (args.empty())
@@ -50,7 +50,7 @@ const RequestCookie* RequestCookies::find(QStringView name) const
 
 Result<Value> RequestCookies::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value*)
 {
-    if (kind == InvokeKind::Let || kind == InvokeKind::Set)
+    if (isAssigning(kind))
         return unsupported();
     if (name.isEmpty() || isMember(name, u"Item")) {
         if (args.size() != 1)
@@ -227,7 +227,7 @@ Result<Value> RequestObject::search(const Value& key)
 
 Result<Value> RequestObject::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value*)
 {
-    if (kind == InvokeKind::Let || kind == InvokeKind::Set)
+    if (isAssigning(kind))
         return unsupported();
     const auto collection = [&](vbscript::Object& object) -> Result<Value> {
         if (args.empty()) {

@@ -40,14 +40,6 @@ QByteArray locationBytes(const QString& url, const platform::CodePage& codePage)
     return result;
 }
 
-Result<double> dateOf(const Value& value)
-{
-    auto resolved = value.resolved();
-    if (!resolved)
-        return std::unexpected(resolved.error());
-    return resolved->toDate();
-}
-
 } // namespace
 
 QByteArray ResponseCookie::headerValue(const platform::CodePage& codePage) const
@@ -100,7 +92,7 @@ public:
 
     Result<Value> invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value* assigned) override
     {
-        const bool assigning = kind == InvokeKind::Let || kind == InvokeKind::Set;
+        const bool assigning = isAssigning(kind);
         if (assigning && m_owner.locked)
             return aspError(156,
                             QStringLiteral("The HTTP headers are already written to the client browser. Any "
@@ -162,10 +154,7 @@ public:
             return Value();
         }
         if (isMember(name, u"Secure")) {
-            auto resolved = assigned->resolved();
-            if (!resolved)
-                return std::unexpected(resolved.error());
-            auto flag = resolved->toBool();
+            auto flag = boolOf(*assigned);
             if (!flag)
                 return std::unexpected(flag.error());
             m_cookie->secure = *flag;
@@ -203,7 +192,7 @@ Result<Value> ResponseCookies::invoke(const QString& name, InvokeKind kind, std:
     if (!cookieName)
         return std::unexpected(cookieName.error());
     auto cookie = objectValue<WriteCookie>(this->cookie(*cookieName), *this);
-    if (kind == InvokeKind::Let || kind == InvokeKind::Set)
+    if (isAssigning(kind))
         return cookie.object()->invoke(QString(), kind, args.subspan(1), assigned);
     if (args.size() > 1)
         return cookie.object()->invoke(QString(), kind, args.subspan(1), assigned);
@@ -316,15 +305,12 @@ Result<Value> ResponseObject::addHeader(std::span<Value> args)
 Result<Value> ResponseObject::property(const QString& name, InvokeKind kind, std::span<Value> args,
                                        const Value* assigned)
 {
-    const bool assigning = kind == InvokeKind::Let || kind == InvokeKind::Set;
+    const bool assigning = isAssigning(kind);
     if (!args.empty())
         return wrongArguments();
     if (assigning) {
         if (isMember(name, u"Buffer")) {
-            auto resolved = assigned->resolved();
-            if (!resolved)
-                return std::unexpected(resolved.error());
-            auto flag = resolved->toBool();
+            auto flag = boolOf(*assigned);
             if (!flag)
                 return std::unexpected(flag.error());
             if (m_headersSent && *flag != m_buffer)
@@ -333,10 +319,7 @@ Result<Value> ResponseObject::property(const QString& name, InvokeKind kind, std
             return Value();
         }
         if (isMember(name, u"CodePage")) {
-            auto resolved = assigned->resolved();
-            if (!resolved)
-                return std::unexpected(resolved.error());
-            auto number = resolved->toLong();
+            auto number = longOf(*assigned);
             if (!number)
                 return std::unexpected(number.error());
             if (!codePageName(*number))
@@ -346,22 +329,19 @@ Result<Value> ResponseObject::property(const QString& name, InvokeKind kind, std
         }
         if (auto open = headersStillOpen(); !open)
             return std::unexpected(open.error());
-        if (isMember(name, u"Expires") || isMember(name, u"ExpiresAbsolute")) {
-            auto resolved = assigned->resolved();
-            if (!resolved)
-                return std::unexpected(resolved.error());
-            if (isMember(name, u"Expires")) {
-                auto minutes = resolved->toDouble();
-                if (!minutes)
-                    return std::unexpected(minutes.error());
-                const QDateTime when = QDateTime::currentDateTime().addSecs(qint64(*minutes * 60));
-                m_expires = cookieDate(Value::dateTime(when).dateValue());
-            } else {
-                auto date = resolved->toDate();
-                if (!date)
-                    return std::unexpected(date.error());
-                m_expires = cookieDate(*date);
-            }
+        if (isMember(name, u"Expires")) {
+            auto minutes = doubleOf(*assigned);
+            if (!minutes)
+                return std::unexpected(minutes.error());
+            const QDateTime when = QDateTime::currentDateTime().addSecs(qint64(*minutes * 60));
+            m_expires = cookieDate(Value::dateTime(when).dateValue());
+            return Value();
+        }
+        if (isMember(name, u"ExpiresAbsolute")) {
+            auto date = dateOf(*assigned);
+            if (!date)
+                return std::unexpected(date.error());
+            m_expires = cookieDate(*date);
             return Value();
         }
         auto text = textOf(*assigned);
@@ -408,7 +388,7 @@ Result<Value> ResponseObject::property(const QString& name, InvokeKind kind, std
 
 Result<Value> ResponseObject::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value* assigned)
 {
-    const bool assigning = kind == InvokeKind::Let || kind == InvokeKind::Set;
+    const bool assigning = isAssigning(kind);
     if (isMember(name, u"WriteBlock") && !assigning) {
         if (args.size() != 1)
             return wrongArguments();

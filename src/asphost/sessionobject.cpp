@@ -34,7 +34,7 @@ Result<Value> SessionObject::invoke(const QString& name, InvokeKind kind, std::s
 {
     if (!m_enabled)
         return aspError(168, QStringLiteral("Session state is turned off for this page (EnableSessionState=False)."));
-    const bool assigning = kind == InvokeKind::Let || kind == InvokeKind::Set;
+    const bool assigning = isAssigning(kind);
     if (name.isEmpty() || isMember(name, u"Item"))
         return m_contents->invoke(QString(), kind, args, assigned);
     if (isMember(name, u"Contents")) {
@@ -47,10 +47,7 @@ Result<Value> SessionObject::invoke(const QString& name, InvokeKind kind, std::s
             return wrongArguments();
         if (!assigning)
             return Value(state().timeoutMinutes());
-        auto resolved = assigned->resolved();
-        if (!resolved)
-            return std::unexpected(resolved.error());
-        auto minutes = resolved->toLong();
+        auto minutes = longOf(*assigned);
         if (!minutes)
             return std::unexpected(minutes.error());
         if (*minutes < 1 || *minutes > 1440)
