@@ -58,6 +58,18 @@ Result<Value> ContentsObject::invoke(const QString& name, InvokeKind kind, std::
     return unsupported();
 }
 
+std::optional<Result<Value>> contentsMember(const std::shared_ptr<ContentsObject>& contents, const QString& name,
+                                            InvokeKind kind, std::span<Value> args, const Value* assigned)
+{
+    if (name.isEmpty() || isMember(name, u"Item"))
+        return contents->invoke(QString(), kind, args, assigned);
+    if (!isMember(name, u"Contents"))
+        return std::nullopt;
+    if (args.empty() && !isAssigning(kind))
+        return Value(std::shared_ptr<vbscript::Object>(contents));
+    return contents->invoke(QString(), kind, args, assigned);
+}
+
 Result<std::vector<Value>> ContentsObject::enumerate()
 {
     std::vector<Value> names;

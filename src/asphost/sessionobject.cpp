@@ -35,13 +35,8 @@ Result<Value> SessionObject::invoke(const QString& name, InvokeKind kind, std::s
     if (!m_enabled)
         return aspError(168, QStringLiteral("Session state is turned off for this page (EnableSessionState=False)."));
     const bool assigning = isAssigning(kind);
-    if (name.isEmpty() || isMember(name, u"Item"))
-        return m_contents->invoke(QString(), kind, args, assigned);
-    if (isMember(name, u"Contents")) {
-        if (args.empty() && !assigning)
-            return Value(std::shared_ptr<vbscript::Object>(m_contents));
-        return m_contents->invoke(QString(), kind, args, assigned);
-    }
+    if (auto answer = contentsMember(m_contents, name, kind, args, assigned))
+        return std::move(*answer);
     if (isMember(name, u"Timeout")) {
         if (!args.empty())
             return wrongArguments();
