@@ -16,22 +16,9 @@ namespace kiv::asp {
 
 namespace {
 
-QByteArray header(const HttpRequest& request, QByteArrayView name)
-{
-    QByteArray joined;
-    for (const auto& [key, value] : request.headers) {
-        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0) {
-            if (!joined.isEmpty())
-                joined += "; ";
-            joined += value;
-        }
-    }
-    return joined;
-}
-
 QString sessionIdOf(const HttpRequest& request, const platform::CodePage& codePage)
 {
-    for (const RequestCookie& cookie : parseCookieHeader(header(request, "Cookie"), codePage)) {
+    for (const RequestCookie& cookie : parseCookieHeader(joinedHeader(request, "Cookie"), codePage)) {
         if (cookie.name.compare(PageHost::kSessionCookie, Qt::CaseInsensitive) == 0)
             return cookie.value;
     }

@@ -102,10 +102,10 @@ RequestObject::RequestObject(const HttpRequest& request, RequestSite site, const
 {
 }
 
-QByteArray RequestObject::header(QByteArrayView name) const
+QByteArray joinedHeader(const HttpRequest& request, QByteArrayView name)
 {
     QByteArray joined;
-    for (const auto& [key, value] : m_request.headers) {
+    for (const auto& [key, value] : request.headers) {
         if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0) {
             if (!joined.isEmpty())
                 joined += name.compare("Cookie", Qt::CaseInsensitive) == 0 ? "; " : ", ";
@@ -118,7 +118,7 @@ QByteArray RequestObject::header(QByteArrayView name) const
 RequestDictionary& RequestObject::form()
 {
     if (!m_form) {
-        const bool isForm = isUrlEncodedForm(header("Content-Type"));
+        const bool isForm = isUrlEncodedForm(joinedHeader(m_request, "Content-Type"));
         m_form = std::make_shared<RequestDictionary>(
             QStringLiteral("IRequestDictionary"), isForm ? parseUrlEncoded(m_request.body, m_codePage) : NamedValues(),
             isForm ? m_codePage.decode(m_request.body) : QString());
@@ -138,7 +138,7 @@ RequestDictionary& RequestObject::queryString()
 RequestCookies& RequestObject::cookieCollection()
 {
     if (!m_cookies)
-        m_cookies = std::make_shared<RequestCookies>(parseCookieHeader(header("Cookie"), m_codePage));
+        m_cookies = std::make_shared<RequestCookies>(parseCookieHeader(joinedHeader(m_request, "Cookie"), m_codePage));
     return *m_cookies;
 }
 
@@ -176,7 +176,7 @@ RequestDictionary& RequestObject::serverVariables()
         {QStringLiteral("AUTH_TYPE"), QString()},
         {QStringLiteral("AUTH_USER"), QString()},
         {QStringLiteral("CONTENT_LENGTH"), QString::number(m_request.body.size())},
-        {QStringLiteral("CONTENT_TYPE"), latin(header("Content-Type"))},
+        {QStringLiteral("CONTENT_TYPE"), latin(joinedHeader(m_request, "Content-Type"))},
         {QStringLiteral("GATEWAY_INTERFACE"), QStringLiteral("CGI/1.1")},
         {QStringLiteral("HTTPS"), https},
         {QStringLiteral("INSTANCE_ID"), QStringLiteral("1")},

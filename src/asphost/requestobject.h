@@ -46,6 +46,10 @@ private:
     QList<RequestCookie> m_cookies;
 };
 
+// The request's fields of that name joined into one value ("; " between cookies, ", " otherwise);
+// empty when there is none.
+QByteArray joinedHeader(const HttpRequest& request, QByteArrayView name);
+
 // What the server variables need to know besides the request itself.
 struct RequestSite
 {
@@ -70,7 +74,6 @@ private:
     RequestCookies& cookieCollection();
     RequestDictionary& clientCertificate();
     Result<Value> search(const Value& key);
-    QByteArray header(QByteArrayView name) const;
 
     const HttpRequest& m_request;
     RequestSite m_site;
