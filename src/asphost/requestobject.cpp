@@ -115,7 +115,7 @@ QByteArray joinedHeader(const HttpRequest& request, QByteArrayView name)
     return joined;
 }
 
-RequestDictionary& RequestObject::form()
+const std::shared_ptr<RequestDictionary>& RequestObject::form()
 {
     if (!m_form) {
         const bool isForm = isUrlEncodedForm(joinedHeader(m_request, "Content-Type"));
@@ -123,37 +123,37 @@ RequestDictionary& RequestObject::form()
             QStringLiteral("IRequestDictionary"), isForm ? parseUrlEncoded(m_request.body, m_codePage) : NamedValues(),
             isForm ? m_codePage.decode(m_request.body) : QString());
     }
-    return *m_form;
+    return m_form;
 }
 
-RequestDictionary& RequestObject::queryString()
+const std::shared_ptr<RequestDictionary>& RequestObject::queryString()
 {
     if (!m_queryString)
         m_queryString = std::make_shared<RequestDictionary>(QStringLiteral("IRequestDictionary"),
                                                             parseUrlEncoded(m_request.query, m_codePage),
                                                             m_codePage.decode(m_request.query));
-    return *m_queryString;
+    return m_queryString;
 }
 
-RequestCookies& RequestObject::cookieCollection()
+const std::shared_ptr<RequestCookies>& RequestObject::cookieCollection()
 {
     if (!m_cookies)
         m_cookies = std::make_shared<RequestCookies>(parseCookieHeader(joinedHeader(m_request, "Cookie"), m_codePage));
-    return *m_cookies;
+    return m_cookies;
 }
 
-RequestDictionary& RequestObject::clientCertificate()
+const std::shared_ptr<RequestDictionary>& RequestObject::clientCertificate()
 {
     if (!m_clientCertificate)
         m_clientCertificate
             = std::make_shared<RequestDictionary>(QStringLiteral("IRequestDictionary"), NamedValues(), QString());
-    return *m_clientCertificate;
+    return m_clientCertificate;
 }
 
-RequestDictionary& RequestObject::serverVariables()
+const std::shared_ptr<RequestDictionary>& RequestObject::serverVariables()
 {
     if (m_serverVariables)
-        return *m_serverVariables;
+        return m_serverVariables;
     const auto latin = [](const QByteArray& bytes) { return QString::fromLatin1(bytes); };
     const QString https = m_request.https ? QStringLiteral("on") : QStringLiteral("off");
     QString allHttp;
@@ -200,7 +200,7 @@ RequestDictionary& RequestObject::serverVariables()
     };
     variables += headerVariables;
     m_serverVariables = std::make_shared<RequestDictionary>(QStringLiteral("IRequestDictionary"), variables, QString());
-    return *m_serverVariables;
+    return m_serverVariables;
 }
 
 Result<Value> RequestObject::search(const Value& key)
@@ -212,16 +212,16 @@ Result<Value> RequestObject::search(const Value& key)
     if (!name)
         return std::unexpected(name.error());
     // The documented order of Request(name): QueryString, Form, Cookies, ClientCertificate, ServerVariables.
-    if (queryString().find(*name))
-        return queryString().item(*name);
-    if (form().find(*name))
-        return form().item(*name);
-    if (const RequestCookie* cookie = cookieCollection().find(*name))
+    if (queryString()->find(*name))
+        return queryString()->item(*name);
+    if (form()->find(*name))
+        return form()->item(*name);
+    if (const RequestCookie* cookie = cookieCollection()->find(*name))
         return objectValue<ReadCookie>(*cookie);
-    if (clientCertificate().find(*name))
-        return clientCertificate().item(*name);
-    if (serverVariables().find(*name))
-        return serverVariables().item(*name);
+    if (clientCertificate()->find(*name))
+        return clientCertificate()->item(*name);
+    if (serverVariables()->find(*name))
+        return serverVariables()->item(*name);
     return Value();
 }
 
@@ -229,19 +229,10 @@ Result<Value> RequestObject::invoke(const QString& name, InvokeKind kind, std::s
 {
     if (isAssigning(kind))
         return unsupported();
-    const auto collection = [&](vbscript::Object& object) -> Result<Value> {
-        if (args.empty()) {
-            if (&object == m_form.get())
-                return Value(std::shared_ptr<vbscript::Object>(m_form));
-            if (&object == m_queryString.get())
-                return Value(std::shared_ptr<vbscript::Object>(m_queryString));
-            if (&object == m_serverVariables.get())
-                return Value(std::shared_ptr<vbscript::Object>(m_serverVariables));
-            if (&object == m_cookies.get())
-                return Value(std::shared_ptr<vbscript::Object>(m_cookies));
-            return Value(std::shared_ptr<vbscript::Object>(m_clientCertificate));
-        }
-        return object.invoke(QString(), InvokeKind::Get, args, nullptr);
+    const auto collection = [&](const auto& object) -> Result<Value> {
+        if (args.empty())
+            return Value(std::shared_ptr<vbscript::Object>(object));
+        return object->invoke(QString(), InvokeKind::Get, args, nullptr);
     };
     if (name.isEmpty() || isMember(name, u"Item")) {
         if (args.size() != 1)

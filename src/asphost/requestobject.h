@@ -68,11 +68,11 @@ public:
     Result<Value> invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value* assigned) override;
 
 private:
-    RequestDictionary& form();
-    RequestDictionary& queryString();
-    RequestDictionary& serverVariables();
-    RequestCookies& cookieCollection();
-    RequestDictionary& clientCertificate();
+    const std::shared_ptr<RequestDictionary>& form();
+    const std::shared_ptr<RequestDictionary>& queryString();
+    const std::shared_ptr<RequestDictionary>& serverVariables();
+    const std::shared_ptr<RequestCookies>& cookieCollection();
+    const std::shared_ptr<RequestDictionary>& clientCertificate();
     Result<Value> search(const Value& key);
 
     const HttpRequest& m_request;
