@@ -30,6 +30,15 @@ QByteArrayView trimmedView(QByteArrayView text)
 
 } // namespace
 
+QString subKeyValue(const NamedValues& keys, QStringView key)
+{
+    for (const NamedValue& item : keys) {
+        if (item.name.compare(key, Qt::CaseInsensitive) == 0)
+            return item.value;
+    }
+    return QString();
+}
+
 int percentEscape(QByteArrayView text, qsizetype at)
 {
     if (at + 2 >= text.size() || text[at] != '%')

@@ -29,6 +29,9 @@ struct RequestCookie
     NamedValues keys;
 };
 
+// The value of a cookie's sub-key, its name found without case; "" when the cookie has no such key.
+QString subKeyValue(const NamedValues& keys, QStringView key);
+
 // The form and cookie parsers of the page host. They take what any browser (or anyone) sends, so they
 // accept every byte sequence and never fail: a malformed %-escape is kept as it stands.
 

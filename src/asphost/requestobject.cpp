@@ -18,11 +18,7 @@ Result<Value> ReadCookie::invoke(const QString& name, InvokeKind kind, std::span
         auto key = textOf(args[0]);
         if (!key)
             return std::unexpected(key.error());
-        for (const NamedValue& item : m_cookie.keys) {
-            if (item.name.compare(*key, Qt::CaseInsensitive) == 0)
-                return Value(item.value);
-        }
-        return Value(QString());
+        return Value(subKeyValue(m_cookie.keys, *key));
     }
     if (isMember(name, u"HasKeys"))
         return Value(!m_cookie.keys.isEmpty());

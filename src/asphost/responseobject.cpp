@@ -104,11 +104,7 @@ public:
                 auto key = textArgument(args, 0);
                 if (!key)
                     return std::unexpected(key.error());
-                for (const NamedValue& item : m_cookie->keys) {
-                    if (item.name.compare(*key, Qt::CaseInsensitive) == 0)
-                        return Value(item.value);
-                }
-                return Value(QString());
+                return Value(subKeyValue(m_cookie->keys, *key));
             }
             auto text = textOf(*assigned);
             if (!text)
