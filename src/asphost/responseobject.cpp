@@ -40,6 +40,16 @@ QByteArray locationBytes(const QString& url, const platform::CodePage& codePage)
     return result;
 }
 
+// Once the headers are written to the browser, nothing may change them.
+vbscript::Status headersStillOpen(bool sent)
+{
+    if (sent)
+        return aspError(156,
+                        QStringLiteral("The HTTP headers are already written to the client browser. Any HTTP "
+                                       "header modifications must be made before writing page content."));
+    return {};
+}
+
 } // namespace
 
 QByteArray ResponseCookie::headerValue(const platform::CodePage& codePage) const
@@ -93,10 +103,8 @@ public:
     Result<Value> invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value* assigned) override
     {
         const bool assigning = isAssigning(kind);
-        if (assigning && m_owner.locked)
-            return aspError(156,
-                            QStringLiteral("The HTTP headers are already written to the client browser. Any "
-                                           "HTTP header modifications must be made before writing page content."));
+        if (auto open = headersStillOpen(assigning && m_owner.locked); !open)
+            return std::unexpected(open.error());
         if (name.isEmpty() || isMember(name, u"Item")) {
             if (!assigning) {
                 if (args.empty())
@@ -211,15 +219,6 @@ ResponseObject::ResponseObject(const QStringList& blocks, const platform::CodePa
     m_body.reserve(8192);
 }
 
-vbscript::Status ResponseObject::headersStillOpen() const
-{
-    if (m_headersSent)
-        return aspError(156,
-                        QStringLiteral("The HTTP headers are already written to the client browser. Any HTTP "
-                                       "header modifications must be made before writing page content."));
-    return {};
-}
-
 // The whole body is held until the page ends, so a page that writes without end stops at the buffer limit
 // a Windows server has by default (4 MB) rather than filling the machine's memory.
 vbscript::Status ResponseObject::append(QStringView text)
@@ -251,7 +250,6 @@ Result<Value> ResponseObject::write(std::span<Value> args)
             return std::unexpected(ok.error());
     }
     if (!m_buffer) {
-        m_headersSent = true;
         m_cookies->locked = true;
     }
     return Value();
@@ -264,7 +262,7 @@ Result<Value> ResponseObject::redirect(std::span<Value> args)
         return std::unexpected(url.error());
     if (args.size() != 1)
         return wrongArguments();
-    if (auto open = headersStillOpen(); !open)
+    if (auto open = headersStillOpen(m_cookies->locked); !open)
         return std::unexpected(open.error());
     const QByteArray location = locationBytes(*url, m_cookieCodePage);
     m_status = 302;
@@ -288,7 +286,7 @@ Result<Value> ResponseObject::addHeader(std::span<Value> args)
     auto value = textOf(args[1]);
     if (!value)
         return std::unexpected(value.error());
-    if (auto open = headersStillOpen(); !open)
+    if (auto open = headersStillOpen(m_cookies->locked); !open)
         return std::unexpected(open.error());
     if (name->isEmpty() || breaksHeader(*name) || breaksHeader(*value) || name->contains(u':') || name->contains(u' '))
         return vbscript::raise(vbscript::errors::InvalidCall,
@@ -309,7 +307,7 @@ Result<Value> ResponseObject::property(const QString& name, InvokeKind kind, std
             auto flag = boolOf(*assigned);
             if (!flag)
                 return std::unexpected(flag.error());
-            if (m_headersSent && *flag != m_buffer)
+            if (m_cookies->locked && *flag != m_buffer)
                 return aspError(157, QStringLiteral("Buffering cannot be turned off once it is already turned on."));
             m_buffer = *flag;
             return Value();
@@ -323,7 +321,7 @@ Result<Value> ResponseObject::property(const QString& name, InvokeKind kind, std
             m_codePage = *number;
             return Value();
         }
-        if (auto open = headersStillOpen(); !open)
+        if (auto open = headersStillOpen(m_cookies->locked); !open)
             return std::unexpected(open.error());
         if (isMember(name, u"Expires")) {
             auto minutes = doubleOf(*assigned);
@@ -401,7 +399,7 @@ Result<Value> ResponseObject::invoke(const QString& name, InvokeKind kind, std::
         if (args.empty() && !assigning)
             return Value(std::shared_ptr<vbscript::Object>(m_cookies));
         if (assigning) {
-            if (auto open = headersStillOpen(); !open)
+            if (auto open = headersStillOpen(m_cookies->locked); !open)
                 return std::unexpected(open.error());
         }
         return m_cookies->invoke(QString(), kind, args, assigned);
@@ -428,7 +426,6 @@ Result<Value> ResponseObject::invoke(const QString& name, InvokeKind kind, std::
             return wrongArguments();
         if (!m_buffer)
             return aspError(159, QStringLiteral("Buffering Off: buffering must be on to flush the output."));
-        m_headersSent = true;
         m_cookies->locked = true;
         return Value();
     }
