@@ -134,12 +134,13 @@ ResolvedPath PathResolver::resolveFile(const QString& path, const QString& file)
     if (!info.isFile() || !info.isReadable())
         return outcome(Kind::NotFound);
     const QString canonical = info.canonicalFilePath();
-    if (!isServable(canonical) || QFileInfo(canonical).isDir())
+    const QFileInfo target(canonical);
+    if (!isServable(canonical) || target.isDir())
         return outcome(Kind::NotFound);
-    if (!m_windowsDirectory.isEmpty() && QFileInfo(canonical).absolutePath() == m_windowsDirectory)
+    if (!m_windowsDirectory.isEmpty() && target.absolutePath() == m_windowsDirectory)
         return outcome(Kind::NotFound);
     // A link inside the folder may still name a page, a hidden file or the registry under another name.
-    const QString canonicalName = QFileInfo(canonical).fileName();
+    const QString canonicalName = target.fileName();
     if (canonical != file && (isRefusedSegment(canonicalName) || isPageName(canonicalName) != isPageName(path)))
         return outcome(Kind::NotFound);
     return ResolvedPath {
