@@ -196,9 +196,8 @@ Result<Value> ResponseCookies::invoke(const QString& name, InvokeKind kind, std:
     if (!cookieName)
         return std::unexpected(cookieName.error());
     auto cookie = objectValue<WriteCookie>(this->cookie(*cookieName), *this);
-    if (isAssigning(kind))
-        return cookie.object()->invoke(QString(), kind, args.subspan(1), assigned);
-    if (args.size() > 1)
+    // An assignment, or a sub-key named after the cookie, goes to the cookie itself.
+    if (isAssigning(kind) || args.size() > 1)
         return cookie.object()->invoke(QString(), kind, args.subspan(1), assigned);
     return cookie;
 }
