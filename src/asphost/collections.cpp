@@ -2,20 +2,6 @@
 
 namespace kiv::asp {
 
-namespace {
-
-Result<qsizetype> indexOf(const Value& key, qsizetype count)
-{
-    auto number = key.toLong();
-    if (!number)
-        return std::unexpected(number.error());
-    if (*number < 1 || *number > count)
-        return vbscript::raise(vbscript::errors::SubscriptOutOfRange);
-    return qsizetype(*number - 1);
-}
-
-} // namespace
-
 Value StringList::joined() const
 {
     if (m_values.isEmpty())

@@ -92,6 +92,17 @@ inline bool isIndex(const Value& value)
     return value.isNumeric() && value.type() != vbscript::VarType::Boolean;
 }
 
+// An index argument (1-based) into count items, as a 0-based position; out of range is an error.
+inline Result<qsizetype> indexOf(const Value& key, qsizetype count)
+{
+    auto number = key.toLong();
+    if (!number)
+        return std::unexpected(number.error());
+    if (*number < 1 || *number > count)
+        return vbscript::raise(vbscript::errors::SubscriptOutOfRange);
+    return qsizetype(*number - 1);
+}
+
 // A new host object as a value.
 template<typename T, typename... Args> Value objectValue(Args&&... args)
 {

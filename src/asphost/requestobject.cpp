@@ -55,12 +55,10 @@ Result<Value> RequestCookies::invoke(const QString& name, InvokeKind kind, std::
         if (!key)
             return std::unexpected(key.error());
         if (isIndex(*key)) {
-            auto index = key->toLong();
+            auto index = indexOf(*key, m_cookies.size());
             if (!index)
                 return std::unexpected(index.error());
-            if (*index < 1 || *index > m_cookies.size())
-                return vbscript::raise(vbscript::errors::SubscriptOutOfRange);
-            return objectValue<ReadCookie>(m_cookies[*index - 1]);
+            return objectValue<ReadCookie>(m_cookies[*index]);
         }
         auto cookieName = textOf(*key);
         if (!cookieName)
@@ -73,12 +71,10 @@ Result<Value> RequestCookies::invoke(const QString& name, InvokeKind kind, std::
     if (isMember(name, u"Key")) {
         if (args.size() != 1)
             return wrongArguments();
-        auto index = args[0].toLong();
+        auto index = indexOf(args[0], m_cookies.size());
         if (!index)
             return std::unexpected(index.error());
-        if (*index < 1 || *index > m_cookies.size())
-            return vbscript::raise(vbscript::errors::SubscriptOutOfRange);
-        return Value(m_cookies[*index - 1].name);
+        return Value(m_cookies[*index].name);
     }
     return unsupported();
 }
