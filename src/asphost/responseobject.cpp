@@ -25,18 +25,8 @@ bool breaksHeader(QStringView text)
 // of ASCII whatever the page passed.
 QByteArray locationBytes(const QString& url, const platform::CodePage& codePage)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     QByteArray result;
-    for (const char byte : encodeLossy(url, codePage)) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (code <= 0x20 || code >= 0x7F) {
-            result += '%';
-            result += kHex[code >> 4];
-            result += kHex[code & 15];
-        } else {
-            result += byte;
-        }
-    }
+    appendPrintable(result, encodeLossy(url, codePage));
     return result;
 }
 
