@@ -27,15 +27,9 @@ void ApplicationObject::unlock()
 Result<Value> ApplicationObject::invoke(const QString& name, InvokeKind kind, std::span<Value> args,
                                         const Value* assigned)
 {
-    const bool assigning = kind == InvokeKind::Let || kind == InvokeKind::Set;
-    if (name.isEmpty() || isMember(name, u"Item"))
-        return m_contents->invoke(QString(), kind, args, assigned);
-    if (isMember(name, u"Contents")) {
-        if (args.empty() && !assigning)
-            return Value(std::shared_ptr<vbscript::Object>(m_contents));
-        return m_contents->invoke(QString(), kind, args, assigned);
-    }
-    if (assigning)
+    if (auto answer = contentsMember(m_contents, name, kind, args, assigned))
+        return std::move(*answer);
+    if (isAssigning(kind))
         return unsupported();
     if (isMember(name, u"Lock")) {
         if (!args.empty())

@@ -105,7 +105,7 @@ AutomationBridge::AutomationBridge(const QString& progId, std::unique_ptr<platfo
 Result<Value> AutomationBridge::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value*)
 {
     // A component answers operations only: it has no default member and no properties to assign.
-    if (name.isEmpty() || kind == InvokeKind::Let || kind == InvokeKind::Set)
+    if (name.isEmpty() || isAssigning(kind))
         return unsupported();
     QVariantList arguments;
     arguments.reserve(qsizetype(args.size()));

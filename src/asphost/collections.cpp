@@ -2,20 +2,6 @@
 
 namespace kiv::asp {
 
-namespace {
-
-Result<qsizetype> indexOf(const Value& key, qsizetype count)
-{
-    auto number = key.toLong();
-    if (!number)
-        return std::unexpected(number.error());
-    if (*number < 1 || *number > count)
-        return vbscript::raise(vbscript::errors::SubscriptOutOfRange);
-    return qsizetype(*number - 1);
-}
-
-} // namespace
-
 Value StringList::joined() const
 {
     if (m_values.isEmpty())
@@ -27,7 +13,7 @@ Value StringList::joined() const
 
 Result<Value> StringList::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value*)
 {
-    if (kind == InvokeKind::Let || kind == InvokeKind::Set)
+    if (isAssigning(kind))
         return unsupported();
     if (name.isEmpty() || isMember(name, u"Item")) {
         if (args.empty())
@@ -105,7 +91,7 @@ Result<Value> RequestDictionary::at(const Value& key) const
 
 Result<Value> RequestDictionary::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value*)
 {
-    if (kind == InvokeKind::Let || kind == InvokeKind::Set)
+    if (isAssigning(kind))
         return unsupported();
     if (name.isEmpty() || isMember(name, u"Item")) {
         if (args.empty())

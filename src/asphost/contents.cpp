@@ -5,7 +5,7 @@ namespace kiv::asp {
 Result<Value> ContentsObject::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value* assigned)
 {
     SessionState& values = *m_values();
-    const bool assigning = kind == InvokeKind::Let || kind == InvokeKind::Set;
+    const bool assigning = isAssigning(kind);
     if (name.isEmpty() || isMember(name, u"Item")) {
         if (args.size() != 1)
             return wrongArguments();
@@ -56,6 +56,18 @@ Result<Value> ContentsObject::invoke(const QString& name, InvokeKind kind, std::
         return Value();
     }
     return unsupported();
+}
+
+std::optional<Result<Value>> contentsMember(const std::shared_ptr<ContentsObject>& contents, const QString& name,
+                                            InvokeKind kind, std::span<Value> args, const Value* assigned)
+{
+    if (name.isEmpty() || isMember(name, u"Item"))
+        return contents->invoke(QString(), kind, args, assigned);
+    if (!isMember(name, u"Contents"))
+        return std::nullopt;
+    if (args.empty() && !isAssigning(kind))
+        return Value(std::shared_ptr<vbscript::Object>(contents));
+    return contents->invoke(QString(), kind, args, assigned);
 }
 
 Result<std::vector<Value>> ContentsObject::enumerate()

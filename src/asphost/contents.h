@@ -4,6 +4,7 @@
 #include "sessionstore.h"
 
 #include <functional>
+#include <optional>
 
 namespace kiv::asp {
 
@@ -26,5 +27,10 @@ public:
 private:
     std::function<SessionState*()> m_values;
 };
+
+// Item (the default member) and Contents, which the Session and the Application answer alike; nothing
+// for any other member.
+std::optional<Result<Value>> contentsMember(const std::shared_ptr<ContentsObject>& contents, const QString& name,
+                                            InvokeKind kind, std::span<Value> args, const Value* assigned);
 
 } // namespace kiv::asp

@@ -10,6 +10,12 @@
 
 namespace kiv::asp {
 
+namespace {
+
+constexpr char kHex[] = "0123456789ABCDEF";
+
+} // namespace
+
 QString htmlEncode(QStringView text)
 {
     QString result;
@@ -63,7 +69,6 @@ QByteArray encodeLossy(QStringView text, const platform::CodePage& codePage)
 
 QString urlEncode(QStringView text, const platform::CodePage& codePage)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     const QByteArray bytes = encodeLossy(text, codePage);
     QString result;
     result.reserve(bytes.size() * 3);
@@ -80,6 +85,20 @@ QString urlEncode(QStringView text, const platform::CodePage& codePage)
         }
     }
     return result;
+}
+
+void appendPrintable(QByteArray& out, QByteArrayView bytes)
+{
+    for (const char byte : bytes) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code <= 0x20 || code >= 0x7F) {
+            out += '%';
+            out += kHex[code >> 4];
+            out += kHex[code & 15];
+        } else {
+            out += byte;
+        }
+    }
 }
 
 QByteArray cookieDate(double oleDays)

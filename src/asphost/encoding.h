@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace kiv::platform {
@@ -17,6 +18,10 @@ QString htmlEncode(QStringView text);
 // code page as %XX. A character the code page cannot hold is sent as "?" (%3F), as the code page
 // conversion of a Windows server does.
 QString urlEncode(QStringView text, const platform::CodePage& codePage);
+
+// Appends the bytes with spaces, controls and bytes beyond ASCII as %XX, so that a header value or a
+// log line stays one line of printable ASCII.
+void appendPrintable(QByteArray& out, QByteArrayView bytes);
 
 // The text in the code page, each character it cannot hold written as "?".
 QByteArray encodeLossy(QStringView text, const platform::CodePage& codePage);

@@ -30,6 +30,24 @@ QByteArrayView trimmedView(QByteArrayView text)
 
 } // namespace
 
+QString subKeyValue(const NamedValues& keys, QStringView key)
+{
+    for (const NamedValue& item : keys) {
+        if (item.name.compare(key, Qt::CaseInsensitive) == 0)
+            return item.value;
+    }
+    return QString();
+}
+
+int percentEscape(QByteArrayView text, qsizetype at)
+{
+    if (at + 2 >= text.size() || text[at] != '%')
+        return -1;
+    const int high = hexValue(text[at + 1]);
+    const int low = hexValue(text[at + 2]);
+    return high < 0 || low < 0 ? -1 : high * 16 + low;
+}
+
 QString urlDecode(QByteArrayView text, const platform::CodePage& codePage)
 {
     if (!text.contains('%') && !text.contains('+'))
@@ -40,14 +58,8 @@ QString urlDecode(QByteArrayView text, const platform::CodePage& codePage)
         const char c = text[i];
         if (c == '+') {
             bytes.append(' ');
-        } else if (c == '%' && i + 2 < text.size()) {
-            const int high = hexValue(text[i + 1]);
-            const int low = hexValue(text[i + 2]);
-            if (high < 0 || low < 0) {
-                bytes.append(c);
-                continue;
-            }
-            bytes.append(static_cast<char>(high * 16 + low));
+        } else if (const int byte = percentEscape(text, i); byte >= 0) {
+            bytes.append(static_cast<char>(byte));
             i += 2;
         } else {
             bytes.append(c);

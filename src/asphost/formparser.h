@@ -29,8 +29,15 @@ struct RequestCookie
     NamedValues keys;
 };
 
+// The value of a cookie's sub-key, its name found without case; "" when the cookie has no such key.
+QString subKeyValue(const NamedValues& keys, QStringView key);
+
 // The form and cookie parsers of the page host. They take what any browser (or anyone) sends, so they
 // accept every byte sequence and never fail: a malformed %-escape is kept as it stands.
+
+// The byte a "%xx" escape at text[at] stands for, or -1 when none starts there (no "%", fewer than two
+// characters after it, or they are not hex digits).
+int percentEscape(QByteArrayView text, qsizetype at);
 
 // "+" is a space and %xx a byte; the bytes are then decoded in the code page.
 QString urlDecode(QByteArrayView text, const platform::CodePage& codePage);

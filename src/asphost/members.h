@@ -12,6 +12,12 @@ using vbscript::InvokeKind;
 using vbscript::Result;
 using vbscript::Value;
 
+// A Let or Set of a property, as against a read or a call.
+inline bool isAssigning(InvokeKind kind)
+{
+    return kind == InvokeKind::Let || kind == InvokeKind::Set;
+}
+
 // Member names are matched without case, as the language does.
 inline bool isMember(const QString& name, QStringView wanted)
 {
@@ -44,6 +50,35 @@ inline Result<QString> textOf(const Value& value)
     return value.toString();
 }
 
+// An assigned value as a truth value, a number or a date: an object gives its default member first.
+template<typename T> Result<T> resolvedAs(const Value& value, Result<T> (Value::*convert)() const)
+{
+    auto resolved = value.resolved();
+    if (!resolved)
+        return std::unexpected(resolved.error());
+    return ((*resolved).*convert)();
+}
+
+inline Result<bool> boolOf(const Value& value)
+{
+    return resolvedAs(value, &Value::toBool);
+}
+
+inline Result<qint32> longOf(const Value& value)
+{
+    return resolvedAs(value, &Value::toLong);
+}
+
+inline Result<double> doubleOf(const Value& value)
+{
+    return resolvedAs(value, &Value::toDouble);
+}
+
+inline Result<double> dateOf(const Value& value)
+{
+    return resolvedAs(value, &Value::toDate);
+}
+
 inline Result<QString> textArgument(std::span<Value> args, std::size_t index)
 {
     if (index >= args.size())
@@ -55,6 +90,17 @@ inline Result<QString> textArgument(std::span<Value> args, std::size_t index)
 inline bool isIndex(const Value& value)
 {
     return value.isNumeric() && value.type() != vbscript::VarType::Boolean;
+}
+
+// An index argument (1-based) into count items, as a 0-based position; out of range is an error.
+inline Result<qsizetype> indexOf(const Value& key, qsizetype count)
+{
+    auto number = key.toLong();
+    if (!number)
+        return std::unexpected(number.error());
+    if (*number < 1 || *number > count)
+        return vbscript::raise(vbscript::errors::SubscriptOutOfRange);
+    return qsizetype(*number - 1);
 }
 
 // A new host object as a value.

@@ -16,22 +16,9 @@ namespace kiv::asp {
 
 namespace {
 
-QByteArray header(const HttpRequest& request, QByteArrayView name)
-{
-    QByteArray joined;
-    for (const auto& [key, value] : request.headers) {
-        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0) {
-            if (!joined.isEmpty())
-                joined += "; ";
-            joined += value;
-        }
-    }
-    return joined;
-}
-
 QString sessionIdOf(const HttpRequest& request, const platform::CodePage& codePage)
 {
-    for (const RequestCookie& cookie : parseCookieHeader(header(request, "Cookie"), codePage)) {
+    for (const RequestCookie& cookie : parseCookieHeader(joinedHeader(request, "Cookie"), codePage)) {
         if (cookie.name.compare(PageHost::kSessionCookie, Qt::CaseInsensitive) == 0)
             return cookie.value;
     }
@@ -71,14 +58,10 @@ HttpResponse errorPage(const PageFailure& failure, bool details)
         return simplePage(500, QByteArrayLiteral("Internal Server Error"), QStringLiteral("Server error"),
                           QStringLiteral("<p>An error occurred on the server while this page was being processed. "
                                          "Please tell the shop's owner.</p>"));
-    const vbscript::ScriptError& error = failure.error;
-    QString where = htmlEncode(error.file.isEmpty() ? failure.page : error.file);
-    if (error.hasPosition())
-        where += u", line " + QString::number(error.line) + u", column " + QString::number(error.column);
     return simplePage(500, QByteArrayLiteral("Internal Server Error"), QStringLiteral("Script error"),
                       u"<font face=\"Arial\" size=2>\r\n<p>" + htmlEncode(failure.category) + u" '"
-                          + htmlEncode(failure.code) + u"'</p>\r\n<p>" + htmlEncode(error.description) + u"</p>\r\n<p>"
-                          + where + u"</p>\r\n</font>");
+                          + htmlEncode(failure.code) + u"'</p>\r\n<p>" + htmlEncode(failure.error.description)
+                          + u"</p>\r\n<p>" + htmlEncode(failure.where()) + u"</p>\r\n</font>");
 }
 
 } // namespace
@@ -95,12 +78,17 @@ std::pair<QString, QString> errorKind(const vbscript::ScriptError& error)
             QStringLiteral("800a%1").arg(error.number & 0xFFFF, 4, 16, QLatin1Char('0'))};
 }
 
+QString PageFailure::where() const
+{
+    QString text = error.file.isEmpty() ? page : error.file;
+    if (error.hasPosition())
+        text += u", line " + QString::number(error.line) + u", column " + QString::number(error.column);
+    return text;
+}
+
 QString PageFailure::logLine() const
 {
-    QString where = error.file.isEmpty() ? page : error.file;
-    if (error.hasPosition())
-        where += u", line " + QString::number(error.line) + u", column " + QString::number(error.column);
-    return where + u": " + category + u" '" + code + u"': " + error.description + u" (page " + page + u')';
+    return where() + u": " + category + u" '" + code + u"': " + error.description + u" (page " + page + u')';
 }
 
 PageHost::PageHost(const platform::Services& services, const QString& siteFolder, HostSettings settings)

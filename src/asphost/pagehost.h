@@ -28,6 +28,8 @@ struct PageFailure
     // One line for a log: "/basket.asp, line 3, column 1: Microsoft VBScript runtime error '800a000d': Type
     // mismatch (page /basket.asp)".
     QString logLine() const;
+    // Where the error stood: "/basket.asp, line 3, column 1", or the file alone when it has no position.
+    QString where() const;
 };
 
 struct PageOutcome

@@ -8,7 +8,7 @@ namespace kiv::asp {
 
 Result<Value> ReadCookie::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value*)
 {
-    if (kind == InvokeKind::Let || kind == InvokeKind::Set)
+    if (isAssigning(kind))
         return unsupported();
     if (name.isEmpty() || isMember(name, u"Item")) {
         if (args.empty())
@@ -18,11 +18,7 @@ Result<Value> ReadCookie::invoke(const QString& name, InvokeKind kind, std::span
         auto key = textOf(args[0]);
         if (!key)
             return std::unexpected(key.error());
-        for (const NamedValue& item : m_cookie.keys) {
-            if (item.name.compare(*key, Qt::CaseInsensitive) == 0)
-                return Value(item.value);
-        }
-        return Value(QString());
+        return Value(subKeyValue(m_cookie.keys, *key));
     }
     if (isMember(name, u"HasKeys"))
         return Value(!m_cookie.keys.isEmpty());
@@ -50,7 +46,7 @@ const RequestCookie* RequestCookies::find(QStringView name) const
 
 Result<Value> RequestCookies::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value*)
 {
-    if (kind == InvokeKind::Let || kind == InvokeKind::Set)
+    if (isAssigning(kind))
         return unsupported();
     if (name.isEmpty() || isMember(name, u"Item")) {
         if (args.size() != 1)
@@ -59,12 +55,10 @@ Result<Value> RequestCookies::invoke(const QString& name, InvokeKind kind, std::
         if (!key)
             return std::unexpected(key.error());
         if (isIndex(*key)) {
-            auto index = key->toLong();
+            auto index = indexOf(*key, m_cookies.size());
             if (!index)
                 return std::unexpected(index.error());
-            if (*index < 1 || *index > m_cookies.size())
-                return vbscript::raise(vbscript::errors::SubscriptOutOfRange);
-            return objectValue<ReadCookie>(m_cookies[*index - 1]);
+            return objectValue<ReadCookie>(m_cookies[*index]);
         }
         auto cookieName = textOf(*key);
         if (!cookieName)
@@ -77,12 +71,10 @@ Result<Value> RequestCookies::invoke(const QString& name, InvokeKind kind, std::
     if (isMember(name, u"Key")) {
         if (args.size() != 1)
             return wrongArguments();
-        auto index = args[0].toLong();
+        auto index = indexOf(args[0], m_cookies.size());
         if (!index)
             return std::unexpected(index.error());
-        if (*index < 1 || *index > m_cookies.size())
-            return vbscript::raise(vbscript::errors::SubscriptOutOfRange);
-        return Value(m_cookies[*index - 1].name);
+        return Value(m_cookies[*index].name);
     }
     return unsupported();
 }
@@ -102,10 +94,10 @@ RequestObject::RequestObject(const HttpRequest& request, RequestSite site, const
 {
 }
 
-QByteArray RequestObject::header(QByteArrayView name) const
+QByteArray joinedHeader(const HttpRequest& request, QByteArrayView name)
 {
     QByteArray joined;
-    for (const auto& [key, value] : m_request.headers) {
+    for (const auto& [key, value] : request.headers) {
         if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0) {
             if (!joined.isEmpty())
                 joined += name.compare("Cookie", Qt::CaseInsensitive) == 0 ? "; " : ", ";
@@ -115,45 +107,45 @@ QByteArray RequestObject::header(QByteArrayView name) const
     return joined;
 }
 
-RequestDictionary& RequestObject::form()
+const std::shared_ptr<RequestDictionary>& RequestObject::form()
 {
     if (!m_form) {
-        const bool isForm = isUrlEncodedForm(header("Content-Type"));
+        const bool isForm = isUrlEncodedForm(joinedHeader(m_request, "Content-Type"));
         m_form = std::make_shared<RequestDictionary>(
             QStringLiteral("IRequestDictionary"), isForm ? parseUrlEncoded(m_request.body, m_codePage) : NamedValues(),
             isForm ? m_codePage.decode(m_request.body) : QString());
     }
-    return *m_form;
+    return m_form;
 }
 
-RequestDictionary& RequestObject::queryString()
+const std::shared_ptr<RequestDictionary>& RequestObject::queryString()
 {
     if (!m_queryString)
         m_queryString = std::make_shared<RequestDictionary>(QStringLiteral("IRequestDictionary"),
                                                             parseUrlEncoded(m_request.query, m_codePage),
                                                             m_codePage.decode(m_request.query));
-    return *m_queryString;
+    return m_queryString;
 }
 
-RequestCookies& RequestObject::cookieCollection()
+const std::shared_ptr<RequestCookies>& RequestObject::cookieCollection()
 {
     if (!m_cookies)
-        m_cookies = std::make_shared<RequestCookies>(parseCookieHeader(header("Cookie"), m_codePage));
-    return *m_cookies;
+        m_cookies = std::make_shared<RequestCookies>(parseCookieHeader(joinedHeader(m_request, "Cookie"), m_codePage));
+    return m_cookies;
 }
 
-RequestDictionary& RequestObject::clientCertificate()
+const std::shared_ptr<RequestDictionary>& RequestObject::clientCertificate()
 {
     if (!m_clientCertificate)
         m_clientCertificate
             = std::make_shared<RequestDictionary>(QStringLiteral("IRequestDictionary"), NamedValues(), QString());
-    return *m_clientCertificate;
+    return m_clientCertificate;
 }
 
-RequestDictionary& RequestObject::serverVariables()
+const std::shared_ptr<RequestDictionary>& RequestObject::serverVariables()
 {
     if (m_serverVariables)
-        return *m_serverVariables;
+        return m_serverVariables;
     const auto latin = [](const QByteArray& bytes) { return QString::fromLatin1(bytes); };
     const QString https = m_request.https ? QStringLiteral("on") : QStringLiteral("off");
     QString allHttp;
@@ -176,7 +168,7 @@ RequestDictionary& RequestObject::serverVariables()
         {QStringLiteral("AUTH_TYPE"), QString()},
         {QStringLiteral("AUTH_USER"), QString()},
         {QStringLiteral("CONTENT_LENGTH"), QString::number(m_request.body.size())},
-        {QStringLiteral("CONTENT_TYPE"), latin(header("Content-Type"))},
+        {QStringLiteral("CONTENT_TYPE"), latin(joinedHeader(m_request, "Content-Type"))},
         {QStringLiteral("GATEWAY_INTERFACE"), QStringLiteral("CGI/1.1")},
         {QStringLiteral("HTTPS"), https},
         {QStringLiteral("INSTANCE_ID"), QStringLiteral("1")},
@@ -200,7 +192,7 @@ RequestDictionary& RequestObject::serverVariables()
     };
     variables += headerVariables;
     m_serverVariables = std::make_shared<RequestDictionary>(QStringLiteral("IRequestDictionary"), variables, QString());
-    return *m_serverVariables;
+    return m_serverVariables;
 }
 
 Result<Value> RequestObject::search(const Value& key)
@@ -212,36 +204,27 @@ Result<Value> RequestObject::search(const Value& key)
     if (!name)
         return std::unexpected(name.error());
     // The documented order of Request(name): QueryString, Form, Cookies, ClientCertificate, ServerVariables.
-    if (queryString().find(*name))
-        return queryString().item(*name);
-    if (form().find(*name))
-        return form().item(*name);
-    if (const RequestCookie* cookie = cookieCollection().find(*name))
+    if (queryString()->find(*name))
+        return queryString()->item(*name);
+    if (form()->find(*name))
+        return form()->item(*name);
+    if (const RequestCookie* cookie = cookieCollection()->find(*name))
         return objectValue<ReadCookie>(*cookie);
-    if (clientCertificate().find(*name))
-        return clientCertificate().item(*name);
-    if (serverVariables().find(*name))
-        return serverVariables().item(*name);
+    if (clientCertificate()->find(*name))
+        return clientCertificate()->item(*name);
+    if (serverVariables()->find(*name))
+        return serverVariables()->item(*name);
     return Value();
 }
 
 Result<Value> RequestObject::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value*)
 {
-    if (kind == InvokeKind::Let || kind == InvokeKind::Set)
+    if (isAssigning(kind))
         return unsupported();
-    const auto collection = [&](vbscript::Object& object) -> Result<Value> {
-        if (args.empty()) {
-            if (&object == m_form.get())
-                return Value(std::shared_ptr<vbscript::Object>(m_form));
-            if (&object == m_queryString.get())
-                return Value(std::shared_ptr<vbscript::Object>(m_queryString));
-            if (&object == m_serverVariables.get())
-                return Value(std::shared_ptr<vbscript::Object>(m_serverVariables));
-            if (&object == m_cookies.get())
-                return Value(std::shared_ptr<vbscript::Object>(m_cookies));
-            return Value(std::shared_ptr<vbscript::Object>(m_clientCertificate));
-        }
-        return object.invoke(QString(), InvokeKind::Get, args, nullptr);
+    const auto collection = [&](const auto& object) -> Result<Value> {
+        if (args.empty())
+            return Value(std::shared_ptr<vbscript::Object>(object));
+        return object->invoke(QString(), InvokeKind::Get, args, nullptr);
     };
     if (name.isEmpty() || isMember(name, u"Item")) {
         if (args.size() != 1)

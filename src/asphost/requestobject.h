@@ -46,6 +46,10 @@ private:
     QList<RequestCookie> m_cookies;
 };
 
+// The request's fields of that name joined into one value ("; " between cookies, ", " otherwise);
+// empty when there is none.
+QByteArray joinedHeader(const HttpRequest& request, QByteArrayView name);
+
 // What the server variables need to know besides the request itself.
 struct RequestSite
 {
@@ -64,13 +68,12 @@ public:
     Result<Value> invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value* assigned) override;
 
 private:
-    RequestDictionary& form();
-    RequestDictionary& queryString();
-    RequestDictionary& serverVariables();
-    RequestCookies& cookieCollection();
-    RequestDictionary& clientCertificate();
+    const std::shared_ptr<RequestDictionary>& form();
+    const std::shared_ptr<RequestDictionary>& queryString();
+    const std::shared_ptr<RequestDictionary>& serverVariables();
+    const std::shared_ptr<RequestCookies>& cookieCollection();
+    const std::shared_ptr<RequestDictionary>& clientCertificate();
     Result<Value> search(const Value& key);
-    QByteArray header(QByteArrayView name) const;
 
     const HttpRequest& m_request;
     RequestSite m_site;

@@ -25,27 +25,19 @@ bool breaksHeader(QStringView text)
 // of ASCII whatever the page passed.
 QByteArray locationBytes(const QString& url, const platform::CodePage& codePage)
 {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     QByteArray result;
-    for (const char byte : encodeLossy(url, codePage)) {
-        const auto code = static_cast<unsigned char>(byte);
-        if (code <= 0x20 || code >= 0x7F) {
-            result += '%';
-            result += kHex[code >> 4];
-            result += kHex[code & 15];
-        } else {
-            result += byte;
-        }
-    }
+    appendPrintable(result, encodeLossy(url, codePage));
     return result;
 }
 
-Result<double> dateOf(const Value& value)
+// Once the headers are written to the browser, nothing may change them.
+vbscript::Status headersStillOpen(bool sent)
 {
-    auto resolved = value.resolved();
-    if (!resolved)
-        return std::unexpected(resolved.error());
-    return resolved->toDate();
+    if (sent)
+        return aspError(156,
+                        QStringLiteral("The HTTP headers are already written to the client browser. Any HTTP "
+                                       "header modifications must be made before writing page content."));
+    return {};
 }
 
 } // namespace
@@ -100,11 +92,9 @@ public:
 
     Result<Value> invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value* assigned) override
     {
-        const bool assigning = kind == InvokeKind::Let || kind == InvokeKind::Set;
-        if (assigning && m_owner.locked)
-            return aspError(156,
-                            QStringLiteral("The HTTP headers are already written to the client browser. Any "
-                                           "HTTP header modifications must be made before writing page content."));
+        const bool assigning = isAssigning(kind);
+        if (auto open = headersStillOpen(assigning && m_owner.locked); !open)
+            return std::unexpected(open.error());
         if (name.isEmpty() || isMember(name, u"Item")) {
             if (!assigning) {
                 if (args.empty())
@@ -112,11 +102,7 @@ public:
                 auto key = textArgument(args, 0);
                 if (!key)
                     return std::unexpected(key.error());
-                for (const NamedValue& item : m_cookie->keys) {
-                    if (item.name.compare(*key, Qt::CaseInsensitive) == 0)
-                        return Value(item.value);
-                }
-                return Value(QString());
+                return Value(subKeyValue(m_cookie->keys, *key));
             }
             auto text = textOf(*assigned);
             if (!text)
@@ -162,10 +148,7 @@ public:
             return Value();
         }
         if (isMember(name, u"Secure")) {
-            auto resolved = assigned->resolved();
-            if (!resolved)
-                return std::unexpected(resolved.error());
-            auto flag = resolved->toBool();
+            auto flag = boolOf(*assigned);
             if (!flag)
                 return std::unexpected(flag.error());
             m_cookie->secure = *flag;
@@ -203,9 +186,8 @@ Result<Value> ResponseCookies::invoke(const QString& name, InvokeKind kind, std:
     if (!cookieName)
         return std::unexpected(cookieName.error());
     auto cookie = objectValue<WriteCookie>(this->cookie(*cookieName), *this);
-    if (kind == InvokeKind::Let || kind == InvokeKind::Set)
-        return cookie.object()->invoke(QString(), kind, args.subspan(1), assigned);
-    if (args.size() > 1)
+    // An assignment, or a sub-key named after the cookie, goes to the cookie itself.
+    if (isAssigning(kind) || args.size() > 1)
         return cookie.object()->invoke(QString(), kind, args.subspan(1), assigned);
     return cookie;
 }
@@ -224,15 +206,6 @@ ResponseObject::ResponseObject(const QStringList& blocks, const platform::CodePa
     , m_cookieCodePage(codePage)
 {
     m_body.reserve(8192);
-}
-
-vbscript::Status ResponseObject::headersStillOpen() const
-{
-    if (m_headersSent)
-        return aspError(156,
-                        QStringLiteral("The HTTP headers are already written to the client browser. Any HTTP "
-                                       "header modifications must be made before writing page content."));
-    return {};
 }
 
 // The whole body is held until the page ends, so a page that writes without end stops at the buffer limit
@@ -266,7 +239,6 @@ Result<Value> ResponseObject::write(std::span<Value> args)
             return std::unexpected(ok.error());
     }
     if (!m_buffer) {
-        m_headersSent = true;
         m_cookies->locked = true;
     }
     return Value();
@@ -279,7 +251,7 @@ Result<Value> ResponseObject::redirect(std::span<Value> args)
         return std::unexpected(url.error());
     if (args.size() != 1)
         return wrongArguments();
-    if (auto open = headersStillOpen(); !open)
+    if (auto open = headersStillOpen(m_cookies->locked); !open)
         return std::unexpected(open.error());
     const QByteArray location = locationBytes(*url, m_cookieCodePage);
     m_status = 302;
@@ -303,7 +275,7 @@ Result<Value> ResponseObject::addHeader(std::span<Value> args)
     auto value = textOf(args[1]);
     if (!value)
         return std::unexpected(value.error());
-    if (auto open = headersStillOpen(); !open)
+    if (auto open = headersStillOpen(m_cookies->locked); !open)
         return std::unexpected(open.error());
     if (name->isEmpty() || breaksHeader(*name) || breaksHeader(*value) || name->contains(u':') || name->contains(u' '))
         return vbscript::raise(vbscript::errors::InvalidCall,
@@ -316,27 +288,21 @@ Result<Value> ResponseObject::addHeader(std::span<Value> args)
 Result<Value> ResponseObject::property(const QString& name, InvokeKind kind, std::span<Value> args,
                                        const Value* assigned)
 {
-    const bool assigning = kind == InvokeKind::Let || kind == InvokeKind::Set;
+    const bool assigning = isAssigning(kind);
     if (!args.empty())
         return wrongArguments();
     if (assigning) {
         if (isMember(name, u"Buffer")) {
-            auto resolved = assigned->resolved();
-            if (!resolved)
-                return std::unexpected(resolved.error());
-            auto flag = resolved->toBool();
+            auto flag = boolOf(*assigned);
             if (!flag)
                 return std::unexpected(flag.error());
-            if (m_headersSent && *flag != m_buffer)
+            if (m_cookies->locked && *flag != m_buffer)
                 return aspError(157, QStringLiteral("Buffering cannot be turned off once it is already turned on."));
             m_buffer = *flag;
             return Value();
         }
         if (isMember(name, u"CodePage")) {
-            auto resolved = assigned->resolved();
-            if (!resolved)
-                return std::unexpected(resolved.error());
-            auto number = resolved->toLong();
+            auto number = longOf(*assigned);
             if (!number)
                 return std::unexpected(number.error());
             if (!codePageName(*number))
@@ -344,24 +310,21 @@ Result<Value> ResponseObject::property(const QString& name, InvokeKind kind, std
             m_codePage = *number;
             return Value();
         }
-        if (auto open = headersStillOpen(); !open)
+        if (auto open = headersStillOpen(m_cookies->locked); !open)
             return std::unexpected(open.error());
-        if (isMember(name, u"Expires") || isMember(name, u"ExpiresAbsolute")) {
-            auto resolved = assigned->resolved();
-            if (!resolved)
-                return std::unexpected(resolved.error());
-            if (isMember(name, u"Expires")) {
-                auto minutes = resolved->toDouble();
-                if (!minutes)
-                    return std::unexpected(minutes.error());
-                const QDateTime when = QDateTime::currentDateTime().addSecs(qint64(*minutes * 60));
-                m_expires = cookieDate(Value::dateTime(when).dateValue());
-            } else {
-                auto date = resolved->toDate();
-                if (!date)
-                    return std::unexpected(date.error());
-                m_expires = cookieDate(*date);
-            }
+        if (isMember(name, u"Expires")) {
+            auto minutes = doubleOf(*assigned);
+            if (!minutes)
+                return std::unexpected(minutes.error());
+            const QDateTime when = QDateTime::currentDateTime().addSecs(qint64(*minutes * 60));
+            m_expires = cookieDate(Value::dateTime(when).dateValue());
+            return Value();
+        }
+        if (isMember(name, u"ExpiresAbsolute")) {
+            auto date = dateOf(*assigned);
+            if (!date)
+                return std::unexpected(date.error());
+            m_expires = cookieDate(*date);
             return Value();
         }
         auto text = textOf(*assigned);
@@ -408,7 +371,7 @@ Result<Value> ResponseObject::property(const QString& name, InvokeKind kind, std
 
 Result<Value> ResponseObject::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value* assigned)
 {
-    const bool assigning = kind == InvokeKind::Let || kind == InvokeKind::Set;
+    const bool assigning = isAssigning(kind);
     if (isMember(name, u"WriteBlock") && !assigning) {
         if (args.size() != 1)
             return wrongArguments();
@@ -425,7 +388,7 @@ Result<Value> ResponseObject::invoke(const QString& name, InvokeKind kind, std::
         if (args.empty() && !assigning)
             return Value(std::shared_ptr<vbscript::Object>(m_cookies));
         if (assigning) {
-            if (auto open = headersStillOpen(); !open)
+            if (auto open = headersStillOpen(m_cookies->locked); !open)
                 return std::unexpected(open.error());
         }
         return m_cookies->invoke(QString(), kind, args, assigned);
@@ -452,7 +415,6 @@ Result<Value> ResponseObject::invoke(const QString& name, InvokeKind kind, std::
             return wrongArguments();
         if (!m_buffer)
             return aspError(159, QStringLiteral("Buffering Off: buffering must be on to flush the output."));
-        m_headersSent = true;
         m_cookies->locked = true;
         return Value();
     }

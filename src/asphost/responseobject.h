@@ -41,7 +41,7 @@ public:
 
     std::shared_ptr<ResponseCookie> cookie(const QString& name);
     const std::vector<std::shared_ptr<ResponseCookie>>& all() const { return m_cookies; }
-    // Set by the Response once its headers are sent: from then on a cookie cannot change.
+    // Set by the Response once its headers are sent: from then on no header or cookie can change.
     bool locked = false;
 
 private:
@@ -70,7 +70,6 @@ private:
     Result<Value> redirect(std::span<Value> args);
     Result<Value> addHeader(std::span<Value> args);
     Result<Value> property(const QString& name, InvokeKind kind, std::span<Value> args, const Value* assigned);
-    vbscript::Status headersStillOpen() const;
 
     const QStringList& m_blocks;
     const platform::CodePage& m_cookieCodePage;
@@ -84,7 +83,6 @@ private:
     HeaderList m_headers;
     std::shared_ptr<ResponseCookies> m_cookies = std::make_shared<ResponseCookies>();
     bool m_buffer = true;
-    bool m_headersSent = false;
     int m_codePage = 0;
 };
 

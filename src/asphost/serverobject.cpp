@@ -46,10 +46,7 @@ Result<Value> ServerObject::invoke(const QString& name, InvokeKind kind, std::sp
             return wrongArguments();
         if (kind != InvokeKind::Let)
             return Value(m_context.timeout());
-        auto resolved = assigned->resolved();
-        if (!resolved)
-            return std::unexpected(resolved.error());
-        auto seconds = resolved->toLong();
+        auto seconds = longOf(*assigned);
         if (!seconds)
             return std::unexpected(seconds.error());
         if (*seconds < 1)
@@ -57,7 +54,7 @@ Result<Value> ServerObject::invoke(const QString& name, InvokeKind kind, std::sp
         m_context.setTimeout(*seconds);
         return Value();
     }
-    if (kind == InvokeKind::Let || kind == InvokeKind::Set)
+    if (isAssigning(kind))
         return unsupported();
     if (isMember(name, u"CreateObject")) {
         auto progId = textArgument(args, 0);

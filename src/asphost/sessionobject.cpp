@@ -34,23 +34,15 @@ Result<Value> SessionObject::invoke(const QString& name, InvokeKind kind, std::s
 {
     if (!m_enabled)
         return aspError(168, QStringLiteral("Session state is turned off for this page (EnableSessionState=False)."));
-    const bool assigning = kind == InvokeKind::Let || kind == InvokeKind::Set;
-    if (name.isEmpty() || isMember(name, u"Item"))
-        return m_contents->invoke(QString(), kind, args, assigned);
-    if (isMember(name, u"Contents")) {
-        if (args.empty() && !assigning)
-            return Value(std::shared_ptr<vbscript::Object>(m_contents));
-        return m_contents->invoke(QString(), kind, args, assigned);
-    }
+    const bool assigning = isAssigning(kind);
+    if (auto answer = contentsMember(m_contents, name, kind, args, assigned))
+        return std::move(*answer);
     if (isMember(name, u"Timeout")) {
         if (!args.empty())
             return wrongArguments();
         if (!assigning)
             return Value(state().timeoutMinutes());
-        auto resolved = assigned->resolved();
-        if (!resolved)
-            return std::unexpected(resolved.error());
-        auto minutes = resolved->toLong();
+        auto minutes = longOf(*assigned);
         if (!minutes)
             return std::unexpected(minutes.error());
         if (*minutes < 1 || *minutes > 1440)

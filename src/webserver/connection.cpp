@@ -1,5 +1,6 @@
 #include "connection.h"
 
+#include "asphost/formparser.h"
 #include "clientidentity.h"
 #include "contenttypes.h"
 #include "errorpage.h"
@@ -65,12 +66,6 @@ bool isSafeField(QByteArrayView text)
             return false;
     }
     return true;
-}
-
-bool isUrlencodedForm(std::string_view contentType)
-{
-    const QByteArrayView type = bytesOf(contentType.substr(0, contentType.find(';'))).trimmed();
-    return type.compare("application/x-www-form-urlencoded", Qt::CaseInsensitive) == 0;
 }
 
 QString hostName(std::string_view host, const QString& fallback)
@@ -335,7 +330,7 @@ void Connection::handle()
     page.pageFile = resolved.file;
     page.query = query.toByteArray();
     if (method == http::verb::post) {
-        if (isUrlencodedForm(request[http::field::content_type])
+        if (asp::isUrlEncodedForm(bytesOf(request[http::field::content_type]))
             && formFieldCount(bytesOf(request.body())) > options.maxFormFields) {
             sendStatus(413, "Payload Too Large", false);
             return;

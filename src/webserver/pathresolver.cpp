@@ -1,5 +1,7 @@
 #include "pathresolver.h"
 
+#include "asphost/formparser.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -11,15 +13,6 @@ namespace {
 
 std::optional<QByteArray> percentDecoded(QByteArrayView text)
 {
-    const auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        return -1;
-    };
     QByteArray out;
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -27,13 +20,10 @@ std::optional<QByteArray> percentDecoded(QByteArrayView text)
             out.append(text[i]);
             continue;
         }
-        if (i + 2 >= text.size())
+        const int byte = asp::percentEscape(text, i);
+        if (byte < 0)
             return std::nullopt;
-        const int high = hex(text[i + 1]);
-        const int low = hex(text[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        out.append(static_cast<char>(high * 16 + low));
+        out.append(static_cast<char>(byte));
         i += 2;
     }
     return out;
@@ -144,12 +134,13 @@ ResolvedPath PathResolver::resolveFile(const QString& path, const QString& file)
     if (!info.isFile() || !info.isReadable())
         return outcome(Kind::NotFound);
     const QString canonical = info.canonicalFilePath();
-    if (!isServable(canonical) || QFileInfo(canonical).isDir())
+    const QFileInfo target(canonical);
+    if (!isServable(canonical) || target.isDir())
         return outcome(Kind::NotFound);
-    if (!m_windowsDirectory.isEmpty() && QFileInfo(canonical).absolutePath() == m_windowsDirectory)
+    if (!m_windowsDirectory.isEmpty() && target.absolutePath() == m_windowsDirectory)
         return outcome(Kind::NotFound);
     // A link inside the folder may still name a page, a hidden file or the registry under another name.
-    const QString canonicalName = QFileInfo(canonical).fileName();
+    const QString canonicalName = target.fileName();
     if (canonical != file && (isRefusedSegment(canonicalName) || isPageName(canonicalName) != isPageName(path)))
         return outcome(Kind::NotFound);
     return ResolvedPath {

@@ -1,5 +1,6 @@
 #include "requestlog.h"
 
+#include "asphost/encoding.h"
 #include "httpdate.h"
 
 #include <QFile>
@@ -60,17 +61,6 @@ DigitRun digitRunAt(QByteArrayView path, qsizetype i)
     }
 }
 
-void appendPrintable(QByteArray& out, QByteArrayView bytes)
-{
-    for (const char byte : bytes) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (c <= 0x20 || c >= 0x7f)
-            out += '%' + QByteArray::number(c, 16).rightJustified(2, '0').toUpper();
-        else
-            out += static_cast<char>(c);
-    }
-}
-
 } // namespace
 
 RequestLog::~RequestLog()
@@ -104,7 +94,7 @@ QByteArray RequestLog::loggablePath(QByteArrayView target)
         if (run.digits >= kMaskedDigitRun)
             out += QByteArray(run.digits, '#');
         else
-            appendPrintable(out, path.sliced(i, taken));
+            asp::appendPrintable(out, path.sliced(i, taken));
         i += taken;
     }
     if (i < path.size() || out.size() > kMaxLoggedPath) {

@@ -144,14 +144,12 @@ std::expected<void, QString> Server::start()
         return std::unexpected(
             QStringLiteral("The folder %1 does not exist, so there is nothing to serve.").arg(m_options.siteFolder));
 
-    std::vector<tcp::endpoint> wanted;
-    if (m_options.listen.isEmpty()) {
-        wanted.emplace_back(net::ip::address_v4::loopback(), m_options.port);
-    } else {
+    tcp::endpoint wanted(net::ip::address_v4::loopback(), m_options.port);
+    if (!m_options.listen.isEmpty()) {
         const auto listen = parseListenAddress(m_options.listen);
         if (!listen)
             return std::unexpected(listen.error());
-        wanted.emplace_back(net::ip::make_address(listen->host.toStdString()), listen->port);
+        wanted = tcp::endpoint(net::ip::make_address(listen->host.toStdString()), listen->port);
     }
 
     const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
@@ -163,10 +161,10 @@ std::expected<void, QString> Server::start()
     }
     auto runtime = std::make_unique<Runtime>(core);
 
-    const auto bound = runtime->listen(wanted.front(), false);
+    const auto bound = runtime->listen(wanted, false);
     if (!bound)
         return std::unexpected(QStringLiteral("The server cannot listen on %1: %2.")
-                                   .arg(endpointText(wanted.front()), QString::fromStdString(bound.error().message())));
+                                   .arg(endpointText(wanted), QString::fromStdString(bound.error().message())));
     m_endpoints = {endpointText(*bound)};
     m_address = browserAddress(*bound);
     m_port = bound->port();
