@@ -175,21 +175,23 @@ Result<QByteArray> CodePage::encode(QStringView text) const
                         .arg(text[at].unicode(), 4, 16, QChar(u'0')));
     QStringEncoder encoder(m_tables->name.toLatin1().constData(), QStringEncoder::Flag::Stateless);
     QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError()) {
-        // The message names the first character that cannot be written, never the text: it may be
-        // a password.
-        QStringEncoder probe(m_tables->name.toLatin1().constData(), QStringEncoder::Flag::Stateless);
-        QStringView character = text;
-        for (qsizetype i = 0; i < text.size(); i += characterLength(text, i)) {
-            character = text.sliced(i, characterLength(text, i));
-            static_cast<void>(QByteArray(probe.encode(character)));
-            if (probe.hasError())
-                break;
-        }
-        return fail(QStringLiteral("The character “%1” cannot be written in the code page %2.")
-                        .arg(character.toString(), m_tables->name));
+    // The encoder writes some characters through a one-way mapping (a private-use character as the
+    // look-alike the code page has); they would read back as another character, so they count as
+    // characters the code page cannot hold.
+    if (!encoder.hasError() && decode(bytes) == text)
+        return bytes;
+    // The message names the first character that cannot be written, never the text: it may be a
+    // password.
+    QStringEncoder probe(m_tables->name.toLatin1().constData(), QStringEncoder::Flag::Stateless);
+    QStringView character = text;
+    for (qsizetype i = 0; i < text.size(); i += characterLength(text, i)) {
+        character = text.sliced(i, characterLength(text, i));
+        const QByteArray written = probe.encode(character);
+        if (probe.hasError() || decode(written) != character)
+            break;
     }
-    return bytes;
+    return fail(QStringLiteral("The character “%1” cannot be written in the code page %2.")
+                    .arg(character.toString(), m_tables->name));
 }
 
 int CodePage::codeOf(QChar character) const

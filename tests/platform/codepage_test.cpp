@@ -75,3 +75,14 @@ TEST(CodePage, TrailingLeadByte_IsNotDroppedSilently)
     ASSERT_EQ(text.size(), 2);
     EXPECT_EQ(text.at(0), u'A');
 }
+
+TEST(CodePage, CharacterWrittenThroughAOneWayMapping_IsAnError)
+{
+    // The encoder writes U+F86F (private use) as the bytes of "№", which read back as U+2116: the
+    // file would say something else than was written.
+    const CodePage shiftJis(QStringLiteral("Shift_JIS"));
+    const auto written = shiftJis.encode(u"No\uF86F 5");
+    ASSERT_FALSE(written);
+    EXPECT_EQ(written.error().message, u"The character “\uF86F” cannot be written in the code page Shift_JIS.");
+    EXPECT_EQ(shiftJis.decode(shiftJis.encode(u"No\u2116 5").value()), u"No\u2116 5");
+}
