@@ -172,15 +172,22 @@ void OrderBookModel::relist(bool bookChanged)
     const std::span<const OrderRow> rows = m_book.rows();
     if (bookChanged) {
         // The book read its files afresh: the same orders may stand elsewhere in it now, or be gone.
-        if (!pinned.empty()) {
-            QHash<QString, qsizetype> positionOf;
-            positionOf.reserve(qsizetype(rows.size()));
-            for (size_t at = 0; at < rows.size(); ++at)
-                positionOf.insert(identityKey(rows[at].identity), qsizetype(at));
-            for (qsizetype& at : pinned) {
-                if (at >= 0)
-                    at = positionOf.value(identityKey(m_identities[size_t(at)]), -1);
+        // Mostly they stand where they stood (one order file changed, its baskets the same), and
+        // only an order that moved is looked up among them all.
+        std::optional<QHash<QString, qsizetype>> positionOf;
+        for (qsizetype& at : pinned) {
+            if (at < 0)
+                continue;
+            const orderbook::OrderIdentity& was = m_identities[size_t(at)];
+            if (size_t(at) < rows.size() && rows[size_t(at)].identity == was)
+                continue;
+            if (!positionOf) {
+                positionOf.emplace();
+                positionOf->reserve(qsizetype(rows.size()));
+                for (size_t row = 0; row < rows.size(); ++row)
+                    positionOf->insert(identityKey(rows[row].identity), qsizetype(row));
             }
+            at = positionOf->value(identityKey(was), -1);
         }
         m_identities = identitiesOf(rows);
     }

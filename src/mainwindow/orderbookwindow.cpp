@@ -131,7 +131,13 @@ OrderBookWindow::OrderBookWindow(platform::Services& services, Dialogs& dialogs,
     resize(metrics.averageCharWidth() * 150, metrics.height() * 34);
 }
 
-OrderBookWindow::~OrderBookWindow() = default;
+OrderBookWindow::~OrderBookWindow()
+{
+    // The list and its model read the book, which goes before the window's children would.
+    m_watch.reset();
+    delete m_list;
+    delete m_model;
+}
 
 std::vector<orderbook::OrderIdentity> OrderBookWindow::selectedOrders() const
 {
