@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSaveFile>
+#include <QSignalSpy>
 #include <QTableView>
 
 using namespace kiv;
@@ -317,6 +318,45 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     {"Bob"}}),
     [](const ::testing::TestParamInfo<FilterCase>& info) { return std::string(info.param.name); });
+
+TEST_F(OrderBookWindowTest, RowsSelected_AreTheOrdersActionsActOnInTheListsOrder)
+{
+    openShop();
+    ui::OrderBookWindow* book = openBook();
+    ASSERT_NE(book, nullptr);
+    QSignalSpy changed(book, &ui::OrderBookWindow::selectionChanged);
+    clickHeader(Column::Basket);
+    const auto clickRow = [&](const QString& basket, Qt::KeyboardModifiers keys) {
+        const QModelIndex index = list()->model()->index(rowOf(basket), Column::Basket);
+        QTest::mouseClick(list()->viewport(), Qt::LeftButton, keys, list()->visualRect(index).center());
+    };
+    clickRow(u"Dora"_s, {});
+    clickRow(u"Alice"_s, Qt::ControlModifier);
+    EXPECT_GE(changed.count(), 2);
+    const auto selected = book->selectedOrders();
+    ASSERT_EQ(selected.size(), 2u);
+    EXPECT_EQ(selected[0].market, u"Toys"_s);
+    EXPECT_EQ(selected[0].basket, u"Alice"_s);
+    EXPECT_EQ(selected[1].market, u"Books"_s);
+    EXPECT_EQ(selected[1].basket, u"Dora"_s);
+
+    // A filter that hides one leaves the other selected.
+    choose(book, "OrderMarket", u"Books"_s);
+    ASSERT_EQ(book->selectedOrders().size(), 1u);
+    EXPECT_EQ(book->selectedOrders()[0].basket, u"Dora"_s);
+}
+
+TEST_F(OrderBookWindowTest, StatusLineSwitchedOff_ExportWritesAndTheWindowHasNoStatusLine)
+{
+    settings.statusLine = 0;
+    openShop();
+    ui::OrderBookWindow* book = openBook();
+    ASSERT_NE(book, nullptr);
+    EXPECT_EQ(book->findChild<ui::StatusLine*>(), nullptr);
+    dialogs.files = {winDir.file(u"orders.csv"_s)};
+    QTest::mouseClick(inBook<QPushButton>("ExportCsv"), Qt::LeftButton);
+    EXPECT_EQ(winDir.read(u"orders.csv"_s).count("\r\n"), 5); // the header and four orders
+}
 
 TEST_F(OrderBookWindowTest, TypingInTheSearchBox_FiltersAtEveryKeystroke)
 {
