@@ -10,4 +10,5 @@ public:
     QString prompt(QWidget*, const QString&, bool, const QString&) override { return {}; }
     void message(QWidget*, const QString&) override { }
     bool confirm(QWidget*, const QString&) override { return false; }
+    QString saveFile(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
 };

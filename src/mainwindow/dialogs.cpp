@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -89,6 +91,20 @@ bool QtDialogs::confirm(QWidget* parent, const QString& question)
 {
     return makeMessageBox(parent, question, QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::No)->exec()
         == QDialog::Accepted;
+}
+
+QString QtDialogs::saveFile(QWidget* parent, const QString& title, const QString& proposed, const QString& nameFilter)
+{
+    QFileDialog dialog(parent, title);
+    takeOwnerFont(&dialog, parent);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setNameFilter(nameFilter);
+    dialog.setDefaultSuffix(QFileInfo(proposed).suffix());
+    dialog.selectFile(proposed);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().front();
 }
 
 } // namespace kiv::ui

@@ -27,6 +27,11 @@ public:
     virtual void message(QWidget* parent, const QString& text) = 0;
     // A question titled "Kiv Storevane" with Yes and No, No the default and Escape's answer. True for Yes.
     virtual bool confirm(QWidget* parent, const QString& question) = 0;
+    // A file dialog for a file to write, opened on proposed (a path or a bare file name), showing the files
+    // nameFilter names; a name typed without a suffix takes proposed's. The path chosen, or the empty text
+    // when the merchant cancels.
+    virtual QString saveFile(QWidget* parent, const QString& title, const QString& proposed, const QString& nameFilter)
+        = 0;
 };
 
 class QtDialogs final : public Dialogs
@@ -35,6 +40,8 @@ public:
     QString prompt(QWidget* parent, const QString& text, bool masked = false, const QString& proposed = {}) override;
     void message(QWidget* parent, const QString& text) override;
     bool confirm(QWidget* parent, const QString& question) override;
+    QString saveFile(QWidget* parent, const QString& title, const QString& proposed,
+                     const QString& nameFilter) override;
 };
 
 // The box that message() and confirm() show, not yet shown: its text wraps so that it is never wider

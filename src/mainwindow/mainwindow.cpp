@@ -11,6 +11,7 @@
 #include "helppage.h"
 #include "marketwizardpage.h"
 #include "merchantviewingpage.h"
+#include "orderbookwindow.h"
 #include "pagefocus.h"
 #include "pagewizardpage.h"
 #include "registry/marketregistry.h"
@@ -61,6 +62,15 @@ const Tab kTabs[MainWindow::kPageCount] = {
 
 // The six market selectors, in the order refresh market lists fills them.
 const char* const kMarketSelectors[] = {"Market", "Combo2", "Combo3", "Combo4", "Combo5", "Combo6"};
+
+// Shows a window above the others, restored if it was minimized.
+void bringUp(QWidget* window)
+{
+    window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
 
 constexpr int kWidthTwips = 7095;
 constexpr int kHeightTwips = 7080;
@@ -113,7 +123,8 @@ MainWindow::MainWindow(platform::Services& services, Dialogs& dialogs, QWidget* 
         frame->setAccessibleName(tableText(kTabs[i].caption));
         m_pages[std::size_t(i)] = frame;
     }
-    new MerchantViewingPage(m_pages[0], m_context);
+    m_merchantViewing = new MerchantViewingPage(m_pages[0], m_context);
+    connect(m_merchantViewing, &MerchantViewingPage::orderBookAsked, this, &MainWindow::openOrderBook);
     m_administration = new AdministrationPage(m_pages[1], m_context);
     new PageWizardPage(m_pages[2], m_context, sitegen::ItemPageKind::AddItems);
     new PageWizardPage(m_pages[3], m_context, sitegen::ItemPageKind::RemoveItems);
@@ -163,13 +174,40 @@ MainWindow::MainWindow(platform::Services& services, Dialogs& dialogs, QWidget* 
     }
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow()
+{
+    delete m_orderBook.data();
+}
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    // The preview serves only while the window is open.
+    // The preview serves only while the window is open, and the order book goes with it.
     m_marketWizard->stopPreview();
+    if (m_orderBook)
+        m_orderBook->close();
     QWidget::closeEvent(event);
+}
+
+OrderBookWindow* MainWindow::orderBook() const
+{
+    return m_orderBook.data();
+}
+
+void MainWindow::openOrderBook()
+{
+    if (!m_orderBook) {
+        m_orderBook = new OrderBookWindow(m_context.services, m_context.dialogs);
+        m_orderBook->setAttribute(Qt::WA_DeleteOnClose);
+        connect(m_orderBook, &OrderBookWindow::orderOpened, this, &MainWindow::showOrder);
+    }
+    bringUp(m_orderBook);
+}
+
+void MainWindow::showOrder(const QString& market, const QString& name)
+{
+    m_tabs->setCurrentIndex(0);
+    m_merchantViewing->showOrder(market, name);
+    bringUp(this);
 }
 
 void MainWindow::refreshMarketLists()

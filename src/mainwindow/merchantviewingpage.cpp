@@ -57,6 +57,8 @@ const ControlSpec kControls[] = {
      600, 5640, 1575, 255},
     {"Command6", K::Button, QT_TRANSLATE_NOOP("Controls", "Delete "), QT_TRANSLATE_NOOP("Controls", "Delete the order"),
      2400, 5640, 1695, 255},
+    {"Command27", K::Button, QT_TRANSLATE_NOOP("Controls", "Order Book"),
+     QT_TRANSLATE_NOOP("Controls", "Every order of every market in one list"), 600, 6000, 1575, 255},
 };
 
 // The item lists, which the full order view fills in step.
@@ -84,6 +86,15 @@ const BoxControl kBoxControls[] = {
     {"Text3", &orders::OrderBoxes::shipping},        {"Text4", &orders::OrderBoxes::shipType},
 };
 
+// Picks the entry of that text from the box's list, or types the text when the list has none.
+void pickOrType(QComboBox* box, const QString& text)
+{
+    if (const int listed = box->findText(text); listed >= 0)
+        box->setCurrentIndex(listed);
+    else
+        box->setEditText(text);
+}
+
 QString selectedEntry(const QListWidget* list)
 {
     const QList<QListWidgetItem*> selected = list->selectedItems();
@@ -109,6 +120,8 @@ MerchantViewingPage::MerchantViewingPage(QWidget* frame, WindowContext& context)
     connect(control<QPushButton>(frame, "Command7"), &QPushButton::clicked, this, &MerchantViewingPage::print);
     connect(control<QPushButton>(frame, "Command6"), &QPushButton::clicked, this, &MerchantViewingPage::deleteOrder);
     connect(control<QPushButton>(frame, "Command4"), &QPushButton::clicked, this, &MerchantViewingPage::email);
+    connect(control<QPushButton>(frame, "Command27"), &QPushButton::clicked, this,
+            &MerchantViewingPage::orderBookAsked);
 }
 
 QString MerchantViewingPage::text(const char* name) const
@@ -171,6 +184,15 @@ void MerchantViewingPage::selectName()
     }
     for (std::size_t i = 0; i < std::size(kItemLists); ++i)
         control<QListWidget>(m_frame, kItemLists[i])->addItems(columns[i]);
+}
+
+void MerchantViewingPage::showOrder(const QString& market, const QString& name)
+{
+    // As the merchant would pick them: the market, which lists its names, then the name.
+    pickOrType(control<QComboBox>(m_frame, "Market"), market);
+    selectMarket();
+    pickOrType(control<QComboBox>(m_frame, "namer"), name);
+    selectName();
 }
 
 void MerchantViewingPage::nameChanged()

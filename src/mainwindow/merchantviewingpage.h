@@ -8,7 +8,7 @@
 namespace kiv::ui {
 
 // "Merchant Viewing" (Frame1(0)): the orders of a market, one shopper at a time, and the Print,
-// Delete and EMAIL actions on the order shown.
+// Delete and EMAIL actions on the order shown; its "Order Book" button asks for the list of them all.
 class MerchantViewingPage final : public QObject
 {
     Q_OBJECT
@@ -23,9 +23,17 @@ public:
     // Change of namer: the typed-name view, from the order file alone.
     void nameChanged();
 
+    // An order opened from elsewhere (the order book): the market and the name selected as the merchant
+    // picks them, and the full order view.
+    void showOrder(const QString& market, const QString& name);
+
     void print();
     void deleteOrder();
     void email();
+
+Q_SIGNALS:
+    // The "Order Book" button was pressed.
+    void orderBookAsked();
 
 private:
     void emptyBoxesAndLists();

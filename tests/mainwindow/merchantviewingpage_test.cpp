@@ -8,6 +8,7 @@
 #include "orders/orderviewer.h"
 #include "sitegen/storefront.h"
 #include "storecomponent/storecomponent.h"
+#include "storefrontshopper.h"
 #include "windowfixture.h"
 
 #include <QAbstractItemView>
@@ -113,45 +114,9 @@ protected:
 
     void shop(const QString& name)
     {
-        platform::Services server(settings);
-        store::registerStoreComponent(server.objects(), server);
-        makeDemoMarket(server.objects());
-        const auto report = sitegen::writeStorefront({.market = QStringLiteral("Toys"), .folder = site.path()}, server);
-        ASSERT_TRUE(report.complete()) << report.message().toStdString();
-        asp::PageHost host(server, site.path());
-        Browser browser;
-        const auto post = [&](const char* page, const asp::NamedValues& form) {
-            const auto response = runPage(
-                host, formPost(pageRequest(site.path(), QString::fromLatin1(page), {}, &browser), form), &browser);
-            EXPECT_LT(response.status, 400) << page << ": " << bodyOf(response);
-            return response;
-        };
-        const auto get = [&](const char* page) {
-            const auto response
-                = runPage(host, pageRequest(site.path(), QString::fromLatin1(page), {}, &browser), &browser);
-            EXPECT_EQ(response.status, 200) << page << ": " << bodyOf(response);
-            return response;
-        };
-        post("newuser.asp", {{"name", name}, {"submit", "Enter the store"}});
-        get("storefront.asp");
-        post("addtobask.asp", {{"Widget", "2"}, {"buyWidget", "ON"}, {"Gadget", "1"}, {"buyGadget", "ON"}});
-        get("basket.asp");
-        get("place.asp");
-        const auto finish = post("finish.asp",
-                                 {{"address", "9 Harbour Lane"},
-                                  {"city", "Portsmouth"},
-                                  {"state", "CA"},
-                                  {"zip", "03801"},
-                                  {"country", "USA"},
-                                  {"phone", "555-0142"},
-                                  {"email", "zoe@example.com"},
-                                  {"paytype", "creditcard"},
-                                  {"payment", "44.48"},
-                                  {"cc", "4111111111111111"},
-                                  {"expiration", "11/30"},
-                                  {"tax", "CA"},
-                                  {"shipping", "Ground"}});
-        ASSERT_TRUE(finish.body.contains("THANK YOU FOR BUYING FROM TOYS.")) << bodyOf(finish);
+        makeDemoStorefront(settings, site.path());
+        ASSERT_FALSE(HasFatalFailure());
+        shopTheStorefront(settings, site.path(), name);
     }
 };
 
