@@ -194,23 +194,23 @@ PageOutcome PageHost::execute(const HttpRequest& request, const std::stop_token&
     for (;;) {
         {
             std::shared_lock running(m_runLock);
-            if (applicationCurrent())
+            if (applicationCurrent(true))
                 return runPage(request, *pageFile, stop);
         }
         // The pages running finish first; the next ones wait for the application to start again.
         std::unique_lock restarting(m_runLock);
-        if (!applicationCurrent())
+        if (!applicationCurrent(false))
             restartApplication();
     }
 }
 
-bool PageHost::applicationCurrent()
+bool PageHost::applicationCurrent(bool lookedAtLately)
 {
     std::lock_guard lock(m_checkMutex);
     if (!m_started)
         return false;
     const auto now = std::chrono::steady_clock::now();
-    if (now - m_lastCheck < m_checkInterval)
+    if (lookedAtLately && now - m_lastCheck < m_checkInterval)
         return true;
     m_lastCheck = now;
     return currentApplicationFile(m_siteFolder) == m_applicationFile;

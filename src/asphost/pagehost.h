@@ -86,8 +86,9 @@ private:
 
     std::optional<QString> resolvePage(const HttpRequest& request) const;
     PageOutcome runPage(const HttpRequest& request, const QString& pageFile, const std::stop_token& stop);
-    // Whether the application is started with global.asa as it is now.
-    bool applicationCurrent();
+    // Whether the application is started with global.asa as it is now; lookedAtLately: as it was at the
+    // last look, when that was within the check interval.
+    bool applicationCurrent(bool lookedAtLately);
     // Ends the application if it ran (its sessions first) and starts it with global.asa as it is now.
     void restartApplication();
     void endApplication();

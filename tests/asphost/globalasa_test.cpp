@@ -1,6 +1,7 @@
 #include "hostfixture.h"
 
 #include <QStringList>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <mutex>
 
@@ -135,6 +136,18 @@ TEST_F(GlobalAsa, ChangedFileEndsSessionsAndApplicationAndStartsAgain)
     events(QStringLiteral("Sub Application_OnStart\r\nApplication(\"version\") = \"two, longer\"\r\nEnd Sub"));
     EXPECT_EQ(bodyOf(get(QStringLiteral("p.asp"), {}, &browser)), "two, longer|x|");
     EXPECT_EQ(notes(), (QStringList {"session Zoe", "application one"}));
+}
+
+// A request looks for a changed file at most once an interval; a file that appears between two looks is
+// found at the next one, which starts the application with it.
+TEST_F(GlobalAsa, FileWrittenWhileTheSiteRunsStartsTheApplicationAgain)
+{
+    host->setApplicationCheckInterval(std::chrono::milliseconds(100));
+    page(QStringLiteral("p.asp"), QStringLiteral("[<%= Application(\"v\") %>]"));
+    EXPECT_EQ(bodyOf(get(QStringLiteral("p.asp"))), "[]");
+    events(QStringLiteral("Sub Application_OnStart\r\nApplication(\"v\") = \"new\"\r\nEnd Sub"));
+    QThread::msleep(150);
+    EXPECT_EQ(bodyOf(get(QStringLiteral("p.asp"))), "[new]");
 }
 
 TEST_F(GlobalAsa, ApplicationOnEndRunsWhenTheHostStops)
