@@ -1,5 +1,7 @@
 #include "applicationobject.h"
 
+#include "staticobjects.h"
+
 #include <chrono>
 
 namespace kiv::asp {
@@ -31,6 +33,13 @@ Result<Value> ApplicationObject::invoke(const QString& name, InvokeKind kind, st
         return std::move(*answer);
     if (isAssigning(kind))
         return unsupported();
+    if (isMember(name, u"StaticObjects")) {
+        if (!m_staticObjects) // global.asa declares none
+            m_staticObjects = std::make_shared<StaticObjects>(std::vector<DeclaredObject>(), nullptr);
+        if (args.empty())
+            return Value(m_staticObjects);
+        return m_staticObjects->invoke(QString(), InvokeKind::Get, args, nullptr);
+    }
     if (isMember(name, u"Lock")) {
         if (!args.empty())
             return wrongArguments();

@@ -28,12 +28,14 @@ public:
     Result<std::vector<Value>> enumerate() override;
 
     void unlock();
+    void setStaticObjects(std::shared_ptr<vbscript::Object> objects) { m_staticObjects = std::move(objects); }
 
 private:
     ApplicationState& m_state;
     const std::atomic<bool>* m_cancel;
     bool m_holding = false;
     std::shared_ptr<ContentsObject> m_contents;
+    std::shared_ptr<vbscript::Object> m_staticObjects;
 };
 
 } // namespace kiv::asp

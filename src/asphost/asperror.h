@@ -28,6 +28,7 @@ inline constexpr int DisallowedPathCharacters = kAspErrorBase + 175;
 inline constexpr int MissingDefaultProperty = kAspErrorBase + 185;
 inline constexpr int InvalidCodePage = kAspErrorBase + 203;
 inline constexpr int InvalidAtCommandDirective = kAspErrorBase + 221;
+inline constexpr int ServerExecuteFailed = kAspErrorBase + 228;
 inline constexpr int ResponseBufferLimitExceeded = kAspErrorBase + 251;
 } // namespace errors
 

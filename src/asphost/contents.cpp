@@ -35,6 +35,15 @@ Result<Value> ContentsObject::invoke(const QString& name, InvokeKind kind, std::
             return vbscript::propagate(key);
         if (!assigning)
             return values ? values->value(*key) : Value();
+        // Session("name") = Request.Form("name") keeps the value, as any assignment without Set does.
+        Value kept = *assigned;
+        if (kind != InvokeKind::Set && kept.isObject() && !kept.isNothing()) {
+            auto resolved = kept.resolved();
+            if (!resolved)
+                return vbscript::propagate(resolved);
+            kept = std::move(*resolved);
+        }
+        assigned = &kept;
         if (assigned->isObject() && !assigned->isNothing())
             return aspError(errors::MissingDefaultProperty,
                             QStringLiteral("Objects cannot be kept in the Session or the Application on this "

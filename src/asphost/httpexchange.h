@@ -21,6 +21,8 @@ struct HttpRequest
     HeaderList headers; // as received; names as sent
     QString remoteAddress = QStringLiteral("127.0.0.1");
     quint16 remotePort = 0;
+    QString localAddress = QStringLiteral("127.0.0.1"); // the server's end of the connection
+    QByteArray protocol = QByteArrayLiteral("HTTP/1.1"); // the request line's version
     QString serverName = QStringLiteral("localhost");
     quint16 serverPort = 80;
     bool https = false; // the scheme the browser used (from a trusted proxy's word when behind one)

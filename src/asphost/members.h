@@ -4,7 +4,9 @@
 #include "vbscript/object.h"
 
 #include <memory>
+#include <optional>
 #include <span>
+#include <variant>
 
 // What every ASP object does the same way when it answers a member.
 namespace kiv::asp {
@@ -85,6 +87,47 @@ inline Result<qsizetype> indexOf(const Value& key, qsizetype count)
     if (*number < 1 || *number > count)
         return vbscript::raise(vbscript::errors::SubscriptOutOfRange);
     return qsizetype(*number - 1);
+}
+
+// The argument of a collection's Item: a position (from 1, answered 0-based and checked against count) or a
+// name.
+inline Result<std::variant<qsizetype, QString>> itemKey(std::span<Value> args, qsizetype count)
+{
+    if (args.size() != 1)
+        return wrongArguments();
+    auto key = args[0].resolved();
+    if (!key)
+        return vbscript::propagate(key);
+    if (isIndex(*key)) {
+        auto index = indexOf(*key, count);
+        if (!index)
+            return vbscript::propagate(index);
+        return *index;
+    }
+    auto name = textOf(*key);
+    if (!name)
+        return vbscript::propagate(name);
+    return *name;
+}
+
+// Count and Key(i) of a read-only collection of count items whose i-th (0-based) name keyAt gives;
+// nothing for any other member.
+template<typename KeyAt>
+std::optional<Result<Value>> countOrKey(const QString& name, std::span<Value> args, qsizetype count, KeyAt keyAt)
+{
+    if (isMember(name, u"Count")) {
+        if (!args.empty())
+            return wrongArguments();
+        return Value(int(count));
+    }
+    if (!isMember(name, u"Key"))
+        return std::nullopt;
+    if (args.size() != 1)
+        return wrongArguments();
+    auto index = indexOf(args[0], count);
+    if (!index)
+        return vbscript::propagate(index);
+    return Value(keyAt(*index));
 }
 
 // A new host object as a value.

@@ -10,6 +10,7 @@
 #include "responseobject.h"
 #include "serverobject.h"
 #include "sessionobject.h"
+#include "staticobjects.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -110,18 +111,6 @@ HttpResponse errorPage(const PageFailure& failure, bool details)
 
 } // namespace
 
-std::pair<QString, QString> errorKind(const vbscript::ScriptError& error)
-{
-    // a page the host stopped for its time-out is the server's "Script timed out"
-    const int number = error.number == vbscript::errors::Cancelled ? errors::ScriptTimedOut : error.number;
-    if (number >= kAspErrorBase && number < 2 * kAspErrorBase)
-        return {QStringLiteral("Active Server Pages error"),
-                QStringLiteral("ASP %1").arg(number - kAspErrorBase, 4, 10, QLatin1Char('0'))};
-    return {error.compile ? QStringLiteral("Microsoft VBScript compilation error")
-                          : QStringLiteral("Microsoft VBScript runtime error"),
-            QStringLiteral("800a%1").arg(error.number & 0xFFFF, 4, 16, QLatin1Char('0'))};
-}
-
 QString PageFailure::where() const
 {
     QString text = error.file.isEmpty() ? page : error.file;
@@ -147,6 +136,10 @@ PageHost::PageHost(const platform::Services& services, const QString& siteFolder
         while (!wake.wait_for(lock, stop, std::chrono::seconds(5), [] { return false; }) && !stop.stop_requested()) {
             const qint64 before = m_sessions.bytes();
             m_sessions.expire();
+            {
+                std::shared_lock running(m_runLock);
+                endSessions();
+            }
 #ifdef __GLIBC__
             // The allocator keeps freed memory for the process; after many sessions went, it goes back to
             // the system, or a flood of them would leave the server at its peak for good.
@@ -187,6 +180,9 @@ std::optional<QString> PageHost::resolvePage(const HttpRequest& request) const
     // as written must name a file under the site folder.
     if (!file.startsWith(m_siteFolder + u'/') || !QFileInfo(file).isFile())
         return std::nullopt;
+    // global.asa holds the application's events, never a page.
+    if (QFileInfo(file).fileName().compare(kApplicationFileName, Qt::CaseInsensitive) == 0)
+        return std::nullopt;
     return file;
 }
 
@@ -195,7 +191,129 @@ PageOutcome PageHost::execute(const HttpRequest& request, const std::stop_token&
     const auto pageFile = resolvePage(request);
     if (!pageFile)
         return {notFound(), std::nullopt};
-    const QString virtualPath = siteName(*pageFile, m_siteFolder);
+    for (;;) {
+        {
+            std::shared_lock running(m_runLock);
+            if (applicationCurrent(true))
+                return runPage(request, *pageFile, stop);
+        }
+        // The pages running finish first; the next ones wait for the application to start again.
+        std::unique_lock restarting(m_runLock);
+        if (!applicationCurrent(false))
+            restartApplication();
+    }
+}
+
+bool PageHost::applicationCurrent(bool lookedAtLately)
+{
+    std::lock_guard lock(m_checkMutex);
+    if (!m_started)
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    if (lookedAtLately && now - m_lastCheck < m_checkInterval)
+        return true;
+    m_lastCheck = now;
+    return currentApplicationFile(m_siteFolder) == m_applicationFile;
+}
+
+void PageHost::restartApplication()
+{
+    // A changed global.asa ends every session and the application before it is read again.
+    if (m_started)
+        endApplication();
+    ApplicationFile file = currentApplicationFile(m_siteFolder);
+    m_events = loadApplicationEvents(file, m_siteFolder, m_services.codePage());
+    m_sessions.keepEndedSessions(m_events && m_events->sessionOnEnd);
+    std::optional<vbscript::ScriptError> failure;
+    if (m_events && m_events->applicationOnStart) {
+        Watchdog::Registration watch(m_watchdog, m_services.settings().aspScriptTimeoutSeconds);
+        auto application = std::make_shared<ApplicationObject>(m_application, watch.cancel());
+        // Only the Application and the Server are there before any request.
+        auto started = runEvent(
+            *m_events->applicationOnStart,
+            {{QStringLiteral("Application"), application}, {QStringLiteral("Server"), serverForEvent(watch)}});
+        application->unlock();
+        if (!started && !started.error().endOfPage)
+            failure = started.error();
+    }
+    std::lock_guard lock(m_checkMutex);
+    m_applicationFile = std::move(file);
+    m_lastCheck = std::chrono::steady_clock::now();
+    m_startFailure = std::move(failure);
+    m_started = true;
+}
+
+void PageHost::endApplication()
+{
+    m_sessions.endAll();
+    endSessions();
+    if (m_events && m_events->applicationOnEnd) {
+        Watchdog::Registration watch(m_watchdog, m_services.settings().aspScriptTimeoutSeconds);
+        auto application = std::make_shared<ApplicationObject>(m_application, watch.cancel());
+        std::ignore = runEvent(
+            *m_events->applicationOnEnd,
+            {{QStringLiteral("Application"), application}, {QStringLiteral("Server"), serverForEvent(watch)}});
+        application->unlock();
+    }
+    m_application.values.removeAll();
+    std::lock_guard lock(m_checkMutex);
+    m_started = false;
+}
+
+PageHost::~PageHost()
+{
+    m_expiry.request_stop();
+    if (m_expiry.joinable())
+        m_expiry.join();
+    std::unique_lock restarting(m_runLock);
+    if (m_started)
+        endApplication();
+}
+
+void PageHost::endSessions()
+{
+    std::vector<std::shared_ptr<SessionState>> ended = m_sessions.takeEnded();
+    if (ended.empty() || !m_events || !m_events->sessionOnEnd)
+        return;
+    for (std::shared_ptr<SessionState>& state : ended) {
+        Watchdog::Registration watch(m_watchdog, m_services.settings().aspScriptTimeoutSeconds);
+        auto application = std::make_shared<ApplicationObject>(m_application, watch.cancel());
+        // An end event has no request: the Session that ended, the Application and the Server.
+        std::ignore = runEvent(*m_events->sessionOnEnd,
+                               {{QStringLiteral("Session"), std::make_shared<SessionObject>(m_sessions, state)},
+                                {QStringLiteral("Application"), application},
+                                {QStringLiteral("Server"), serverForEvent(watch)}});
+        application->unlock();
+    }
+}
+
+std::shared_ptr<vbscript::Object> PageHost::serverForEvent(Watchdog::Registration& watch)
+{
+    return std::make_shared<ServerObject>(ServerObject::Context {
+        m_services.objects(), platform::CreationContext {platform::Role::Shopper, QString()}, m_services.codePage(),
+        m_siteFolder, QStringLiteral("/global.asa"), [&watch] { return watch.seconds(); },
+        [&watch](int seconds) { watch.setSeconds(seconds); }});
+}
+
+vbscript::Status PageHost::runEvent(const vbscript::Program& program,
+                                    std::vector<std::pair<QString, std::shared_ptr<vbscript::Object>>> objects)
+{
+    vbscript::RunContext context;
+    context.objects = std::move(objects);
+    std::shared_ptr<vbscript::Object> server;
+    for (const auto& [name, object] : context.objects) {
+        if (name == u"Server")
+            server = object;
+    }
+    context.createObject
+        = [server](const QString& progId) { return static_cast<ServerObject&>(*server).createObject(progId); };
+    context.limits.steps = m_services.settings().aspStepBudget;
+    return vbscript::run(program, context);
+}
+
+PageOutcome PageHost::runPage(const HttpRequest& request, const QString& pageFile, const std::stop_token& stop)
+{
+    const QString virtualPath = siteName(pageFile, m_siteFolder);
     const auto fail = [&](vbscript::ScriptError error, const QString& newSession) {
         auto [category, code] = errorKind(error);
         const QString notice = noticeFor(error);
@@ -206,51 +324,102 @@ PageOutcome PageHost::execute(const HttpRequest& request, const std::stop_token&
                 {QByteArrayLiteral("Set-Cookie"), sessionCookie(newSession, request.https, m_laxSessionCookie)});
         return PageOutcome {std::move(response), std::move(failure)};
     };
+    if (!m_events)
+        return fail(m_events.error(), {});
+    {
+        std::lock_guard lock(m_checkMutex);
+        if (m_startFailure)
+            return fail(*std::exchange(m_startFailure, std::nullopt), {});
+    }
+    const ApplicationEvents& events = *m_events;
 
     const platform::CodePage& ansi = m_services.codePage();
-    auto page = m_cache.page(*pageFile, m_siteFolder, ansi);
+    auto page = m_cache.page(pageFile, m_siteFolder, ansi);
     if (!page && page.error().number == errors::DisallowedParentPath && !page.error().hasPosition())
         return {notFound(), std::nullopt};
     if (!page)
         return fail(page.error(), {});
     const CompiledPage& compiled = **page;
     const platform::CodePage& codePage = compiled.codePage ? *compiled.codePage : ansi;
+    const int lcid = compiled.directive.lcid ? compiled.directive.lcid : ResponseObject::kServerLcid;
 
     Watchdog::Registration watch(m_watchdog, m_services.settings().aspScriptTimeoutSeconds);
     std::stop_callback stopping(stop, [&watch] { watch.cancelNow(); });
     auto requestObject
-        = std::make_shared<RequestObject>(request, RequestSite {m_siteFolder, *pageFile, virtualPath}, codePage);
-    auto response = std::make_shared<ResponseObject>(compiled.blocks, codePage);
+        = std::make_shared<RequestObject>(request, RequestSite {m_siteFolder, pageFile, virtualPath}, codePage);
+    auto response = std::make_shared<ResponseObject>(compiled.blocks, codePage, lcid);
     auto session = std::make_shared<SessionObject>(m_sessions, sessionIdOf(request, ansi), request.remoteAddress,
                                                    compiled.directive.enableSession);
+    session->setLocale(lcid, codePageNumber(codePage.name()));
     auto application = std::make_shared<ApplicationObject>(m_application, watch.cancel());
+    vbscript::RunContext context;
+    int executeDepth = 0;
+    // Server.Execute and Transfer run another page of the site with this run's objects and output.
+    const auto executePage = [&](const QString& path) -> vbscript::Status {
+        constexpr int kMaxExecuteDepth = 16;
+        const QString target = path.section(u'?', 0, 0);
+        auto mapped = mapPath(m_siteFolder, virtualPath, target);
+        const QString file = mapped ? QDir::fromNativeSeparators(*mapped) : QString();
+        if (!mapped || !QFileInfo(file).isFile() || !isInsideFolder(file, m_siteFolder))
+            return aspError(errors::ServerExecuteFailed,
+                            QStringLiteral("Server.Execute Error: the page “%1” cannot be found.").arg(path));
+        if (executeDepth >= kMaxExecuteDepth)
+            return aspError(errors::ServerExecuteFailed,
+                            QStringLiteral("Server.Execute Error: pages execute each other too deep."));
+        auto other = m_cache.page(file, m_siteFolder, ansi);
+        if (!other)
+            return std::unexpected(other.error());
+        ++executeDepth;
+        const QStringList* blocks = response->useBlocks(&(*other)->blocks);
+        vbscript::Status ran = vbscript::run(*(*other)->program, context);
+        response->useBlocks(blocks);
+        --executeDepth;
+        if (ran && response->ended())
+            return std::unexpected(vbscript::ScriptError::endPage());
+        return ran;
+    };
     // A page acts for a shopper, whatever it asks for: no page can make a component in the merchant's role.
     auto server = std::make_shared<ServerObject>(ServerObject::Context {
         m_services.objects(), platform::CreationContext {platform::Role::Shopper, request.remoteAddress}, codePage,
         m_siteFolder, virtualPath, [&watch] { return watch.seconds(); },
-        [&watch](int seconds) { watch.setSeconds(seconds); }});
+        [&watch](int seconds) { watch.setSeconds(seconds); }, executePage});
+    const auto create = [server](const QString& progId) { return server->createObject(progId); };
+    if (!events.objects.empty()) {
+        session->setStaticObjects(std::make_shared<StaticObjects>(declaredFor(events.objects, false), create));
+        application->setStaticObjects(std::make_shared<StaticObjects>(declaredFor(events.objects, true), create));
+    }
 
-    vbscript::RunContext context;
     context.objects = {
         {QStringLiteral("Request"), requestObject}, {QStringLiteral("Response"), response},
         {QStringLiteral("Session"), session},       {QStringLiteral("Application"), application},
         {QStringLiteral("Server"), server},
     };
-    context.createObject = [server](const QString& progId) { return server->createObject(progId); };
+    context.createObject = create;
     context.limits.steps = m_services.settings().aspStepBudget;
     context.cancel = watch.cancel();
+    if (events.sessionOnStart) {
+        // Every object of the page is there when the session starts, as the page made it.
+        session->onStart([&context, &events] { return vbscript::run(*events.sessionOnStart, context); });
+    }
 
-    const vbscript::Status status = vbscript::run(*compiled.program, context);
+    vbscript::Status status = vbscript::run(*compiled.program, context);
     application->unlock();
     session->finish();
     // The objects a page made may still hold the run's objects; drop them with the run.
     context.objects.clear();
     context.createObject = nullptr;
+    session->onStart({});
+    endSessions();
 
     if (session->refusal())
         return {refused(*session->refusal()), std::nullopt};
-    if (!status && !status.error().endOfPage)
+    if (!status && !status.error().endOfPage) {
+        // An error of a page this one executed is reported where it stood in that page.
+        const auto& inner = server->lastError();
+        if (inner && inner->number == status.error().number && inner->description == status.error().description)
+            return fail(*inner, session->newId());
         return fail(status.error(), session->newId());
+    }
 
     const int chosen = response->chosenCodePage();
     std::optional<platform::CodePage> chosenCodePage;

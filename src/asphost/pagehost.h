@@ -1,12 +1,15 @@
 #pragma once
 
 #include "applicationobject.h"
+#include "asperrorobject.h"
+#include "globalasa.h"
 #include "httpexchange.h"
 #include "pagecache.h"
 #include "sessionstore.h"
 #include "watchdog.h"
 
 #include <optional>
+#include <shared_mutex>
 #include <stop_token>
 #include <thread>
 
@@ -56,6 +59,10 @@ public:
     // Its limits are the settings' "asp/…" keys, server/maxSessions and server/newSessionsPerMinute, as the
     // services hold them.
     PageHost(const platform::Services& services, const QString& siteFolder);
+    // Ends the sessions and then the application, running global.asa's end events.
+    ~PageHost();
+    PageHost(const PageHost&) = delete;
+    PageHost& operator=(const PageHost&) = delete;
 
     HttpResponse run(const HttpRequest& request);
     // A stop requested while the page runs ends it at its next statement, as its time-out would.
@@ -70,8 +77,27 @@ public:
     ApplicationState& application() { return m_application; }
     PageCache& cache() { return m_cache; }
 
+    // How often a request looks whether global.asa changed (a look lists the site folder when the file's
+    // name is not written in lower case).
+    void setApplicationCheckInterval(std::chrono::milliseconds interval) { m_checkInterval = interval; }
+
 private:
+    struct Run;
+
     std::optional<QString> resolvePage(const HttpRequest& request) const;
+    PageOutcome runPage(const HttpRequest& request, const QString& pageFile, const std::stop_token& stop);
+    // Whether the application is started with global.asa as it is now; lookedAtLately: as it was at the
+    // last look, when that was within the check interval.
+    bool applicationCurrent(bool lookedAtLately);
+    // Ends the application if it ran (its sessions first) and starts it with global.asa as it is now.
+    void restartApplication();
+    void endApplication();
+    // Runs the end event of every session that ended since the last call.
+    void endSessions();
+    // Runs one of global.asa's events with the named objects.
+    vbscript::Status runEvent(const vbscript::Program& program,
+                              std::vector<std::pair<QString, std::shared_ptr<vbscript::Object>>> objects);
+    std::shared_ptr<vbscript::Object> serverForEvent(Watchdog::Registration& watch);
 
     const platform::Services& m_services;
     QString m_siteFolder;
@@ -80,11 +106,17 @@ private:
     bool m_laxSessionCookie;
     ApplicationState m_application;
     Watchdog m_watchdog;
+    // Pages run under it shared; a restart of the application (global.asa changed) waits for them alone.
+    std::shared_mutex m_runLock;
+    std::mutex m_checkMutex; // guards m_applicationFile, m_lastCheck and m_startFailure
+    std::chrono::milliseconds m_checkInterval {1000};
+    std::chrono::steady_clock::time_point m_lastCheck;
+    bool m_started = false;
+    ApplicationFile m_applicationFile;
+    std::expected<ApplicationEvents, vbscript::ScriptError> m_events;
+    std::optional<vbscript::ScriptError> m_startFailure; // Application_OnStart's, told to the first page
     // Drops expired sessions every few seconds, pages running or not, so that their memory goes with them.
     std::jthread m_expiry;
 };
-
-// The category and code a report gives an error ("Microsoft VBScript runtime error", "800a000d").
-std::pair<QString, QString> errorKind(const vbscript::ScriptError& error);
 
 } // namespace kiv::asp

@@ -43,6 +43,62 @@ void advance(QStringView text, int& line, int& column)
     }
 }
 
+} // namespace
+
+std::optional<ServerScript> nextServerScript(QStringView text, qsizetype from)
+{
+    static const QRegularExpression open(QStringLiteral(R"re(<script\b[^>]*?\brunat\s*=\s*["']?server\b["']?[^>]*>)re"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (qsizetype at = text.indexOf(u"<script", from, Qt::CaseInsensitive); at >= 0;
+         at = text.indexOf(u"<script", at + 7, Qt::CaseInsensitive)) {
+        const QRegularExpressionMatch match
+            = open.match(text, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!match.hasMatch())
+            continue;
+        ServerScript found;
+        found.open = at;
+        found.content = match.capturedEnd();
+        found.tag = match.capturedView(0).toString();
+        const qsizetype end = text.indexOf(u"</script", found.content, Qt::CaseInsensitive);
+        if (end >= 0) {
+            found.contentEnd = end;
+            const qsizetype gt = text.indexOf(u'>', end);
+            found.close = gt < 0 ? text.size() : gt + 1;
+        }
+        return found;
+    }
+    return std::nullopt;
+}
+
+QString withFoldedCase(const QString& path, const QString& siteFolder)
+{
+    if (QFileInfo::exists(path))
+        return path;
+    const QString root = QDir::cleanPath(siteFolder);
+    if (!path.startsWith(root + u'/'))
+        return path;
+    // File names on Windows ignore case, and pages written there name their includes as they please.
+    QString found = root;
+    for (const QString& part : path.sliced(root.size() + 1).split(u'/', Qt::SkipEmptyParts)) {
+        const QString exact = found + u'/' + part;
+        if (QFileInfo::exists(exact)) {
+            found = exact;
+            continue;
+        }
+        const QStringList entries
+            = QDir(found).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        const auto match = std::find_if(entries.begin(), entries.end(), [&part](const QString& entry) {
+            return entry.compare(part, Qt::CaseInsensitive) == 0;
+        });
+        if (match == entries.end())
+            return path;
+        found += u'/' + *match;
+    }
+    return found;
+}
+
+namespace {
+
 std::unexpected<vbscript::ScriptError> pageError(int number, QString description, const Origin& where)
 {
     vbscript::ScriptError error = vbscript::ScriptError::make(number, std::move(description));
@@ -52,6 +108,42 @@ std::unexpected<vbscript::ScriptError> pageError(int number, QString description
     error.compile = true;
     return std::unexpected(std::move(error));
 }
+
+// Where a file's script blocks (<% %> and <script runat="server">) lie, asked for in increasing order.
+class ScriptStretches
+{
+public:
+    explicit ScriptStretches(QStringView text)
+        : m_text(text)
+    {
+    }
+
+    bool inside(qsizetype offset)
+    {
+        while (m_end <= offset && m_end < m_text.size()) {
+            const qsizetype percent = m_text.indexOf(u"<%", m_end);
+            const std::optional<ServerScript> tag = nextServerScript(m_text, m_end);
+            if (percent < 0 && !tag) {
+                m_start = m_end = m_text.size();
+                break;
+            }
+            if (tag && (percent < 0 || tag->open < percent)) {
+                m_start = tag->open;
+                m_end = tag->close < 0 ? m_text.size() : tag->close;
+            } else {
+                m_start = percent;
+                const qsizetype close = m_text.indexOf(u"%>", percent + 2);
+                m_end = close < 0 ? m_text.size() : close + 2;
+            }
+        }
+        return offset >= m_start && offset < m_end;
+    }
+
+private:
+    QStringView m_text;
+    qsizetype m_start = 0;
+    qsizetype m_end = 0;
+};
 
 class Builder
 {
@@ -109,9 +201,14 @@ vbscript::Status Builder::expand(const QString& path, const Origin& includedAt, 
     int line = 1;
     int column = 1;
     qsizetype from = 0;
+    ScriptStretches script(text);
     auto matches = include.globalMatch(text);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
+        // Includes are spliced in before any script is read, so a directive inside a script block is that
+        // block's text (a comment, usually), never an include.
+        if (script.inside(match.capturedStart()))
+            continue;
         m_pieces.push_back({m_text.size(), name, line, column});
         m_text += QStringView(text).sliced(from, match.capturedStart() - from);
         advance(QStringView(text).sliced(from, match.capturedStart() - from), line, column);
@@ -120,7 +217,8 @@ vbscript::Status Builder::expand(const QString& path, const Origin& includedAt, 
         const bool isVirtual = match.captured(1).compare(u"virtual", Qt::CaseInsensitive) == 0;
         const QString base = isVirtual ? m_site : QFileInfo(path).absolutePath();
         const QString relative = isVirtual ? QString(target).remove(0, target.startsWith(u'/') ? 1 : 0) : target;
-        const QString resolved = QDir::cleanPath(base + u'/' + QString(relative).replace(u'\\', u'/'));
+        const QString resolved
+            = withFoldedCase(QDir::cleanPath(base + u'/' + QString(relative).replace(u'\\', u'/')), m_site);
         if (!isInsideFolder(resolved, m_site) || (!isVirtual && QDir::isAbsolutePath(target)))
             return pageError(errors::DisallowedParentPath,
                              QStringLiteral("Disallowed Parent Path: the include file “%1” lies outside the "
@@ -207,7 +305,16 @@ vbscript::Status Builder::directive(qsizetype from, qsizetype to, const Origin& 
             script.directive.codePage = number;
         } else if (isMember(name, u"ENABLESESSIONSTATE")) {
             script.directive.enableSession = !isMember(value, u"False") && value != u"0";
-        } else if (!isMember(name, u"LCID") && !isMember(name, u"TRANSACTION")) {
+        } else if (isMember(name, u"LCID")) {
+            bool ok = false;
+            const int number = value.toInt(&ok);
+            if (!ok || number <= 0)
+                return pageError(
+                    errors::InvalidAtCommandDirective,
+                    QStringLiteral("Invalid @ Command directive: the LCID “%1” is not a locale number.").arg(value),
+                    where);
+            script.directive.lcid = number;
+        } else if (!isMember(name, u"TRANSACTION")) {
             return pageError(errors::InvalidAtCommandDirective,
                              QStringLiteral("Invalid @ Command directive: “%1” is not known.").arg(name), where);
         }
@@ -223,10 +330,39 @@ vbscript::Status Builder::scan()
     const qsizetype size = m_text.size();
     qsizetype position = 0;
     bool firstCode = true;
+    // The global code of <script runat="server"> blocks runs after the rest of the page, in their order; their
+    // procedures, like every procedure of the page, can be called from anywhere in it.
+    std::vector<std::pair<qsizetype, qsizetype>> serverScripts;
+    std::optional<ServerScript> tag = nextServerScript(m_text, 0);
     while (position < size) {
         qsizetype open = m_text.indexOf(u"<%", position);
         if (open < 0)
             open = size;
+        if (tag && tag->open < position)
+            tag = nextServerScript(m_text, position);
+        if (tag && tag->open < open) {
+            if (tag->open > position) {
+                made(u"Response.WriteBlock " + QString::number(script.blocks.size()) + u'\n', originOf(position));
+                script.blocks.append(m_text.sliced(position, tag->open - position));
+            }
+            const Origin opened = originOf(tag->open);
+            if (tag->close < 0)
+                return pageError(errors::MissingCloseOfScriptDelimiter,
+                                 QStringLiteral("Missing close of script tag: the <script runat=\"server\"> has no "
+                                                "</script>."),
+                                 opened);
+            static const QRegularExpression language(QStringLiteral(R"re(\blanguage\s*=\s*["']?([\w.]+))re"),
+                                                     QRegularExpression::CaseInsensitiveOption);
+            const QRegularExpressionMatch named = language.match(tag->tag);
+            if (named.hasMatch() && !isMember(named.captured(1), u"VBScript") && !isMember(named.captured(1), u"VBS"))
+                return pageError(
+                    errors::UnknownScriptingLanguage,
+                    QStringLiteral("Unknown scripting language: “%1” is not VBScript.").arg(named.captured(1)), opened);
+            serverScripts.emplace_back(tag->content, tag->contentEnd);
+            firstCode = false;
+            position = tag->close;
+            continue;
+        }
         if (open > position) {
             const Origin origin = originOf(position);
             made(u"Response.WriteBlock " + QString::number(script.blocks.size()) + u'\n', origin);
@@ -258,6 +394,10 @@ vbscript::Status Builder::scan()
         }
         firstCode = false;
         position = close + 2;
+    }
+    for (const auto& [from, to] : serverScripts) {
+        verbatim(from, to);
+        made(QStringLiteral("\n"), originOf(to));
     }
     return {};
 }

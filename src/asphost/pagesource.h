@@ -4,6 +4,7 @@
 #include "vbscript/engine.h"
 
 #include <QStringList>
+#include <optional>
 #include <vector>
 
 namespace kiv::platform {
@@ -17,7 +18,26 @@ struct PageDirective
 {
     int codePage = 0; // CODEPAGE=; 0: the ANSI code page
     bool enableSession = true; // ENABLESESSIONSTATE=
+    int lcid = 0; // LCID=; 0: the server's
 };
+
+// A <script runat="server"> block of a page's text: from its tag's "<" (open) to after its "</script>"
+// (close, -1 when the text has none), its script between content and contentEnd.
+struct ServerScript
+{
+    qsizetype open = 0;
+    qsizetype content = 0;
+    qsizetype contentEnd = -1;
+    qsizetype close = -1;
+    QString tag; // "<script language=\"VBScript\" runat=\"server\">"
+};
+
+// The first <script … runat="server"> block starting at or after from, if any.
+std::optional<ServerScript> nextServerScript(QStringView text, qsizetype from);
+
+// A path inside the site folder with each name that does not exist as written matched without case to one
+// that does, as Windows finds files; the path unchanged when nothing matches.
+QString withFoldedCase(const QString& path, const QString& siteFolder);
 
 // One file a page was made of, with the version that was read.
 struct PageFile

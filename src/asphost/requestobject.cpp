@@ -2,8 +2,6 @@
 
 #include "platform/codepage.h"
 
-#include <QDir>
-
 namespace kiv::asp {
 
 Result<Value> ReadCookie::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value*)
@@ -53,33 +51,18 @@ Result<Value> RequestCookies::invoke(const QString& name, InvokeKind kind, std::
     if (isAssigning(kind))
         return unsupported();
     if (name.isEmpty() || isMember(name, u"Item")) {
-        if (args.size() != 1)
-            return wrongArguments();
-        auto key = args[0].resolved();
+        auto key = itemKey(args, m_cookies.size());
         if (!key)
             return vbscript::propagate(key);
-        if (isIndex(*key)) {
-            auto index = indexOf(*key, m_cookies.size());
-            if (!index)
-                return vbscript::propagate(index);
+        if (const qsizetype* index = std::get_if<qsizetype>(&*key))
             return objectValue<ReadCookie>(m_cookies[*index]);
-        }
-        auto cookieName = textOf(*key);
-        if (!cookieName)
-            return vbscript::propagate(cookieName);
-        const RequestCookie* cookie = find(*cookieName);
-        return objectValue<ReadCookie>(cookie ? *cookie : RequestCookie {*cookieName, {}, {}});
+        const QString& cookieName = std::get<QString>(*key);
+        const RequestCookie* cookie = find(cookieName);
+        return objectValue<ReadCookie>(cookie ? *cookie : RequestCookie {cookieName, {}, {}});
     }
-    if (isMember(name, u"Count"))
-        return Value(int(m_cookies.size()));
-    if (isMember(name, u"Key")) {
-        if (args.size() != 1)
-            return wrongArguments();
-        auto index = indexOf(args[0], m_cookies.size());
-        if (!index)
-            return vbscript::propagate(index);
-        return Value(m_cookies[*index].name);
-    }
+    if (auto answer
+        = countOrKey(name, args, m_cookies.size(), [this](qsizetype index) { return m_cookies[index].name; }))
+        return std::move(*answer);
     return unsupported();
 }
 
@@ -96,19 +79,6 @@ RequestObject::RequestObject(const HttpRequest& request, RequestSite site, const
     , m_site(std::move(site))
     , m_codePage(codePage)
 {
-}
-
-QByteArray joinedHeader(const HttpRequest& request, QByteArrayView name)
-{
-    QByteArray joined;
-    for (const auto& [key, value] : request.headers) {
-        if (QByteArrayView(key).compare(name, Qt::CaseInsensitive) == 0) {
-            if (!joined.isEmpty())
-                joined += name.compare("Cookie", Qt::CaseInsensitive) == 0 ? "; " : ", ";
-            joined += value;
-        }
-    }
-    return joined;
 }
 
 const std::shared_ptr<RequestDictionary>& RequestObject::form()
@@ -148,54 +118,9 @@ const std::shared_ptr<RequestDictionary>& RequestObject::clientCertificate()
 
 const std::shared_ptr<RequestDictionary>& RequestObject::serverVariables()
 {
-    if (m_serverVariables)
-        return m_serverVariables;
-    const auto latin = [](const QByteArray& bytes) { return QString::fromLatin1(bytes); };
-    const QString https = m_request.https ? QStringLiteral("on") : QStringLiteral("off");
-    QString allHttp;
-    QString allRaw;
-    NamedValues headerVariables;
-    for (const auto& [key, value] : m_request.headers) {
-        const QString name = u"HTTP_" + latin(key).toUpper().replace(u'-', u'_');
-        headerVariables.append({name, latin(value)});
-        allHttp += name + u':' + latin(value) + u"\r\n";
-        allRaw += latin(key) + u": " + latin(value) + u"\r\n";
-    }
-    const QString port = QString::number(m_request.serverPort);
-    const QString translated = QDir::toNativeSeparators(m_site.pageFile);
-    NamedValues variables {
-        {QStringLiteral("ALL_HTTP"), allHttp},
-        {QStringLiteral("ALL_RAW"), allRaw},
-        {QStringLiteral("APPL_MD_PATH"), QStringLiteral("/LM/W3SVC/1/ROOT")},
-        {QStringLiteral("APPL_PHYSICAL_PATH"), QDir::toNativeSeparators(m_site.siteFolder + u'/')},
-        {QStringLiteral("AUTH_PASSWORD"), QString()},
-        {QStringLiteral("AUTH_TYPE"), QString()},
-        {QStringLiteral("AUTH_USER"), QString()},
-        {QStringLiteral("CONTENT_LENGTH"), QString::number(m_request.body.size())},
-        {QStringLiteral("CONTENT_TYPE"), latin(joinedHeader(m_request, "Content-Type"))},
-        {QStringLiteral("GATEWAY_INTERFACE"), QStringLiteral("CGI/1.1")},
-        {QStringLiteral("HTTPS"), https},
-        {QStringLiteral("INSTANCE_ID"), QStringLiteral("1")},
-        {QStringLiteral("LOCAL_ADDR"), m_request.localClient ? QStringLiteral("127.0.0.1") : QString()},
-        {QStringLiteral("LOGON_USER"), QString()},
-        {QStringLiteral("PATH_INFO"), m_site.virtualPath},
-        {QStringLiteral("PATH_TRANSLATED"), translated},
-        {QStringLiteral("QUERY_STRING"), m_codePage.decode(m_request.query)},
-        {QStringLiteral("REMOTE_ADDR"), m_request.remoteAddress},
-        {QStringLiteral("REMOTE_HOST"), m_request.remoteAddress},
-        {QStringLiteral("REMOTE_PORT"), QString::number(m_request.remotePort)},
-        {QStringLiteral("REMOTE_USER"), QString()},
-        {QStringLiteral("REQUEST_METHOD"), latin(m_request.method)},
-        {QStringLiteral("SCRIPT_NAME"), m_site.virtualPath},
-        {QStringLiteral("SERVER_NAME"), m_request.serverName},
-        {QStringLiteral("SERVER_PORT"), port},
-        {QStringLiteral("SERVER_PORT_SECURE"), m_request.https ? QStringLiteral("1") : QStringLiteral("0")},
-        {QStringLiteral("SERVER_PROTOCOL"), QStringLiteral("HTTP/1.1")},
-        {QStringLiteral("SERVER_SOFTWARE"), QStringLiteral("Kiv-Storevane/" STOREVANE_VERSION)},
-        {QStringLiteral("URL"), m_site.virtualPath},
-    };
-    variables += headerVariables;
-    m_serverVariables = std::make_shared<RequestDictionary>(QStringLiteral("IRequestDictionary"), variables, QString());
+    if (!m_serverVariables)
+        m_serverVariables = std::make_shared<RequestDictionary>(
+            QStringLiteral("IRequestDictionary"), serverVariablesOf(m_request, m_site, m_codePage), QString());
     return m_serverVariables;
 }
 

@@ -2,6 +2,7 @@
 
 #include "collections.h"
 #include "httpexchange.h"
+#include "servervariables.h"
 
 namespace kiv::platform {
 class CodePage;
@@ -42,18 +43,6 @@ public:
 private:
     QList<RequestCookie> m_cookies; // as the browser sent them
     NameIndex m_index; // a name the browser sent twice finds its first cookie
-};
-
-// The request's fields of that name joined into one value ("; " between cookies, ", " otherwise);
-// empty when there is none.
-QByteArray joinedHeader(const HttpRequest& request, QByteArrayView name);
-
-// What the server variables need to know besides the request itself.
-struct RequestSite
-{
-    QString siteFolder; // the folder the site's "/" names
-    QString pageFile; // the page being run
-    QString virtualPath; // "/storefront.asp"
 };
 
 // The Request object of one page run. The collections are parsed when the page first reads them.

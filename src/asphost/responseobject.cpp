@@ -225,10 +225,11 @@ Result<std::vector<Value>> ResponseCookies::enumerate()
     return names;
 }
 
-ResponseObject::ResponseObject(const QStringList& blocks, const platform::CodePage& codePage)
-    : m_blocks(blocks)
+ResponseObject::ResponseObject(const QStringList& blocks, const platform::CodePage& codePage, int lcid)
+    : m_blocks(&blocks)
     , m_cookieCodePage(codePage)
     , m_cookies(std::make_shared<ResponseCookies>(codePage))
+    , m_lcid(lcid)
 {
     m_body.reserve(8192);
 }
@@ -265,6 +266,7 @@ Result<Value> ResponseObject::write(std::span<Value> args)
     }
     if (!m_buffer) {
         m_cookies->locked = true;
+        m_sent = m_body.size();
     }
     return Value();
 }
@@ -287,6 +289,7 @@ Result<Value> ResponseObject::redirect(std::span<Value> args)
         m_headers.end());
     m_headers.append({QByteArrayLiteral("Location"), location});
     m_body = QString::fromLatin1(objectMovedBody(QString::fromLatin1(location)));
+    m_ended = true;
     return std::unexpected(vbscript::ScriptError::endPage());
 }
 
@@ -337,6 +340,15 @@ Result<Value> ResponseObject::property(const QString& name, InvokeKind kind, std
             m_codePage = *number;
             return Value();
         }
+        if (isMember(name, u"LCID")) {
+            auto number = longOf(*assigned);
+            if (!number)
+                return vbscript::propagate(number);
+            if (*number <= 0)
+                return vbscript::raise(vbscript::errors::InvalidCall);
+            m_lcid = *number;
+            return Value();
+        }
         if (auto open = headersStillOpen(m_cookies->locked); !open)
             return vbscript::propagate(open);
         if (isMember(name, u"Expires")) {
@@ -345,6 +357,7 @@ Result<Value> ResponseObject::property(const QString& name, InvokeKind kind, std
                 return vbscript::propagate(minutes);
             const QDateTime when = QDateTime::currentDateTime().addSecs(qint64(*minutes * 60));
             m_expires = cookieDate(Value::dateTime(when).dateValue());
+            m_expiresAsSet = Value(*minutes);
             return Value();
         }
         if (isMember(name, u"ExpiresAbsolute")) {
@@ -352,6 +365,7 @@ Result<Value> ResponseObject::property(const QString& name, InvokeKind kind, std
             if (!date)
                 return vbscript::propagate(date);
             m_expires = cookieDate(*date);
+            m_expiresAsSet = Value::date(*date);
             return Value();
         }
         auto text = textOf(*assigned);
@@ -392,6 +406,10 @@ Result<Value> ResponseObject::property(const QString& name, InvokeKind kind, std
         return Value(QString::number(m_status) + u' ' + QString::fromLatin1(m_reason));
     if (isMember(name, u"IsClientConnected"))
         return Value(true);
+    if (isMember(name, u"LCID"))
+        return Value(m_lcid);
+    if (isMember(name, u"Expires") || isMember(name, u"ExpiresAbsolute"))
+        return m_expiresAsSet;
     if (isMember(name, u"CodePage"))
         return Value(m_codePage ? m_codePage : codePageNumber(m_cookieCodePage.name()));
     return unsupported();
@@ -404,10 +422,12 @@ Result<Value> ResponseObject::invoke(const QString& name, InvokeKind kind, std::
         if (args.size() != 1)
             return wrongArguments();
         auto index = args[0].toLong();
-        if (!index || *index < 0 || *index >= m_blocks.size())
+        if (!index || *index < 0 || *index >= m_blocks->size())
             return vbscript::raise(vbscript::errors::InvalidCall);
-        if (auto ok = append(m_blocks[*index]); !ok)
+        if (auto ok = append((*m_blocks)[*index]); !ok)
             return vbscript::propagate(ok);
+        if (!m_buffer)
+            m_sent = m_body.size();
         return Value();
     }
     if (isMember(name, u"Write") && !assigning)
@@ -428,6 +448,7 @@ Result<Value> ResponseObject::invoke(const QString& name, InvokeKind kind, std::
     if (isMember(name, u"End")) {
         if (!args.empty())
             return wrongArguments();
+        m_ended = true;
         return std::unexpected(vbscript::ScriptError::endPage());
     }
     if (isMember(name, u"Clear")) {
@@ -436,7 +457,8 @@ Result<Value> ResponseObject::invoke(const QString& name, InvokeKind kind, std::
         if (!m_buffer)
             return aspError(errors::BufferingOff,
                             QStringLiteral("Buffering Off: buffering must be on to clear the output."));
-        m_body.clear();
+        // What a Flush sent is the browser's already.
+        m_body.truncate(m_sent);
         return Value();
     }
     if (isMember(name, u"Flush")) {
@@ -446,6 +468,7 @@ Result<Value> ResponseObject::invoke(const QString& name, InvokeKind kind, std::
             return aspError(errors::BufferingOff,
                             QStringLiteral("Buffering Off: buffering must be on to flush the output."));
         m_cookies->locked = true;
+        m_sent = m_body.size();
         return Value();
     }
     if (isMember(name, u"AddHeader"))

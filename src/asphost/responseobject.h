@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace kiv::platform {
@@ -67,8 +68,12 @@ private:
 class ResponseObject final : public vbscript::Object
 {
 public:
-    // blocks: the page's text between its script blocks, written by WriteBlock(n).
-    ResponseObject(const QStringList& blocks, const platform::CodePage& codePage);
+    // blocks: the page's text between its script blocks, written by WriteBlock(n). lcid: the page's
+    // LCID (its directive's, or the session's).
+    ResponseObject(const QStringList& blocks, const platform::CodePage& codePage, int lcid = kServerLcid);
+
+    // The locale of a server that names none: the system default.
+    static constexpr int kServerLcid = 2048;
 
     QString typeName() const override { return QStringLiteral("IResponse"); }
     Result<Value> invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value* assigned) override;
@@ -78,6 +83,10 @@ public:
     // A code page the page chose with Response.CodePage, by number; 0 when none.
     int chosenCodePage() const { return m_codePage; }
     const QString& body() const { return m_body; }
+    // Whether the page called End or Redirect.
+    bool ended() const { return m_ended; }
+    // The text WriteBlock(n) writes: another page's while Server.Execute runs it. Answers the ones it had.
+    const QStringList* useBlocks(const QStringList* blocks) { return std::exchange(m_blocks, blocks); }
 
 private:
     Result<Value> write(std::span<Value> args);
@@ -86,7 +95,7 @@ private:
     Result<Value> addHeader(std::span<Value> args);
     Result<Value> property(const QString& name, InvokeKind kind, std::span<Value> args, const Value* assigned);
 
-    const QStringList& m_blocks;
+    const QStringList* m_blocks;
     const platform::CodePage& m_cookieCodePage;
     QString m_body;
     int m_status = 200;
@@ -95,10 +104,15 @@ private:
     QString m_charset;
     QString m_cacheControl = QStringLiteral("private");
     std::optional<QByteArray> m_expires;
+    Value m_expiresAsSet; // Expires' minutes or ExpiresAbsolute's date, as the page last set either
     HeaderList m_headers;
     std::shared_ptr<ResponseCookies> m_cookies;
     bool m_buffer = true;
     int m_codePage = 0;
+    int m_lcid;
+    // How much of the body Flush (or a write with buffering off) has sent: Clear erases only what came after.
+    qsizetype m_sent = 0;
+    bool m_ended = false;
 };
 
 // The body of a redirect, as a browser that does not follow Location shows it.

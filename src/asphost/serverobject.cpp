@@ -1,5 +1,6 @@
 #include "serverobject.h"
 
+#include "asperrorobject.h"
 #include "automationbridge.h"
 #include "encoding.h"
 #include "platform/automation.h"
@@ -96,9 +97,41 @@ Result<Value> ServerObject::invoke(const QString& name, InvokeKind kind, std::sp
                                 .arg(*text));
         return Value(*mapped);
     }
-    if (isMember(name, u"Execute") || isMember(name, u"Transfer") || isMember(name, u"GetLastError"))
-        return vbscript::raise(vbscript::errors::NotSupported, QStringLiteral("not supported: Server.%1").arg(name));
+    if (isMember(name, u"Execute") || isMember(name, u"Transfer"))
+        return execute(name, args);
+    if (isMember(name, u"GetLastError")) {
+        if (!args.empty())
+            return wrongArguments();
+        return objectValue<AspErrorObject>(m_lastError);
+    }
     return unsupported();
+}
+
+Result<Value> ServerObject::execute(const QString& name, std::span<Value> args)
+{
+    if (args.size() != 1)
+        return wrongArguments();
+    auto path = textArgument(args, 0);
+    if (!path)
+        return vbscript::propagate(path);
+    vbscript::Status ran = m_context.execute ? m_context.execute(*path)
+                                             : vbscript::Status(vbscript::raise(vbscript::errors::NotSupported));
+    if (!ran) {
+        // A Response.End in the page run ends this page too.
+        if (ran.error().endOfPage)
+            return std::unexpected(ran.error());
+        m_lastError = ran.error();
+        // Placed anew where this page called; the host reports it where it stood in the page run.
+        vbscript::ScriptError error = ran.error();
+        error.offset = -1;
+        error.file.clear();
+        error.line = 0;
+        error.column = 0;
+        return std::unexpected(std::move(error));
+    }
+    if (isMember(name, u"Transfer"))
+        return std::unexpected(vbscript::ScriptError::endPage());
+    return Value();
 }
 
 } // namespace kiv::asp

@@ -4,6 +4,7 @@
 #include "platform/automation.h"
 
 #include <functional>
+#include <optional>
 
 namespace kiv::platform {
 class CodePage;
@@ -30,6 +31,9 @@ public:
         // Server.ScriptTimeout: read and set the run's time-out in seconds.
         std::function<int()> timeout;
         std::function<void(int)> setTimeout;
+        // Server.Execute and Server.Transfer: runs the page of the path (as MapPath reads it) with this run's
+        // objects; a failure is the error where it stood in that page.
+        std::function<vbscript::Status(const QString& path)> execute = {};
     };
 
     explicit ServerObject(Context context)
@@ -44,8 +48,14 @@ public:
     // with the run's creation context whichever of the two asked.
     Result<std::shared_ptr<vbscript::Object>> createObject(const QString& progId) const;
 
+    // The error that stopped the last page Execute or Transfer ran, placed in that page.
+    const std::optional<vbscript::ScriptError>& lastError() const { return m_lastError; }
+
 private:
+    Result<Value> execute(const QString& name, std::span<Value> args);
+
     Context m_context;
+    std::optional<vbscript::ScriptError> m_lastError;
 };
 
 } // namespace kiv::asp

@@ -1,5 +1,7 @@
 #include "sessionobject.h"
 
+#include "staticobjects.h"
+
 namespace kiv::asp {
 
 SessionObject::SessionObject(SessionStore& store, QString requestedId, QString client, bool enabled)
@@ -11,6 +13,14 @@ SessionObject::SessionObject(SessionStore& store, QString requestedId, QString c
     , m_contents(std::make_shared<ContentsObject>(
           [this] { return existing(); }, [this](QStringView name, const Value& value) { return made(name, value); }))
 {
+}
+
+SessionObject::SessionObject(SessionStore& store, std::shared_ptr<SessionState> ended)
+    : SessionObject(store, QString(), QString(), true)
+{
+    m_state = std::move(ended);
+    m_looked = true;
+    m_timeoutMinutes = m_state->timeoutMinutes();
 }
 
 SessionState* SessionObject::existing()
@@ -38,6 +48,10 @@ Result<SessionState*> SessionObject::made(QStringView name, const Value& value)
     m_id = m_newId = created->first;
     m_state = std::move(created->second);
     m_state->setTimeoutMinutes(m_timeoutMinutes);
+    if (m_started) {
+        if (auto started = m_started(); !started)
+            return vbscript::propagate(started);
+    }
     return m_state.get();
 }
 
@@ -71,11 +85,31 @@ Result<Value> SessionObject::invoke(const QString& name, InvokeKind kind, std::s
             state->setTimeoutMinutes(*minutes);
         return Value();
     }
-    if (assigning) {
-        if (isMember(name, u"LCID") || isMember(name, u"CodePage"))
-            return Value();
-        return unsupported();
+    if (isMember(name, u"LCID") || isMember(name, u"CodePage")) {
+        if (!args.empty())
+            return wrongArguments();
+        int& kept = isMember(name, u"LCID") ? m_lcid : m_codePage;
+        if (!assigning)
+            return Value(kept);
+        auto number = longOf(*assigned);
+        if (!number)
+            return vbscript::propagate(number);
+        if (*number < 0)
+            return vbscript::raise(vbscript::errors::InvalidCall);
+        kept = *number;
+        return Value();
     }
+    if (isMember(name, u"StaticObjects")) {
+        if (assigning)
+            return unsupported();
+        if (!m_staticObjects) // global.asa declares none
+            m_staticObjects = std::make_shared<StaticObjects>(std::vector<DeclaredObject>(), nullptr);
+        if (args.empty())
+            return Value(m_staticObjects);
+        return m_staticObjects->invoke(QString(), InvokeKind::Get, args, nullptr);
+    }
+    if (assigning)
+        return unsupported();
     if (isMember(name, u"SessionID")) {
         if (!state && !m_number)
             m_number = m_store.takeNumber();
@@ -88,10 +122,6 @@ Result<Value> SessionObject::invoke(const QString& name, InvokeKind kind, std::s
         m_abandoned = true;
         return Value();
     }
-    if (isMember(name, u"LCID"))
-        return Value(2048);
-    if (isMember(name, u"CodePage"))
-        return Value(0);
     return unsupported();
 }
 

@@ -2,6 +2,7 @@
 
 #include "contents.h"
 
+#include <functional>
 #include <optional>
 
 namespace kiv::asp {
@@ -15,6 +16,19 @@ class SessionObject final : public vbscript::Object
 public:
     // client: the address the request came from, whose new sessions the store counts.
     SessionObject(SessionStore& store, QString requestedId, QString client, bool enabled);
+    // The Session of a session that ended, as its end event sees it.
+    SessionObject(SessionStore& store, std::shared_ptr<SessionState> ended);
+
+    // Runs when this run makes the session, before the value that made it is stored (global.asa's
+    // Session_OnStart); its failure is the page's.
+    void onStart(std::function<vbscript::Status()> started) { m_started = std::move(started); }
+    void setStaticObjects(std::shared_ptr<vbscript::Object> objects) { m_staticObjects = std::move(objects); }
+    // Session.LCID and Session.CodePage as the page starts (its directive's, or the server's).
+    void setLocale(int lcid, int codePage)
+    {
+        m_lcid = lcid;
+        m_codePage = codePage;
+    }
 
     QString typeName() const override { return QStringLiteral("ISessionObject"); }
     Result<Value> invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value* assigned) override;
@@ -43,6 +57,10 @@ private:
     bool m_abandoned = false;
     int m_timeoutMinutes; // of a session not made yet
     qint32 m_number = 0; // a SessionID read before the session was made
+    int m_lcid = 2048;
+    int m_codePage = 0;
+    std::function<vbscript::Status()> m_started;
+    std::shared_ptr<vbscript::Object> m_staticObjects;
     std::optional<SessionRefusal> m_refusal;
     std::shared_ptr<SessionState> m_state;
     std::shared_ptr<ContentsObject> m_contents;

@@ -190,6 +190,8 @@ bool SessionStore::expired(const Entry& entry, qint64 now) const
 
 void SessionStore::erase(std::unordered_map<QString, Entry>::iterator entry)
 {
+    if (m_keepEnded)
+        m_ended.push_back(entry->second.state);
     m_recent.erase(entry->second.recent);
     m_sessions.erase(entry);
 }
@@ -284,6 +286,28 @@ void SessionStore::remove(const QString& id)
     std::lock_guard lock(m_mutex);
     if (auto entry = m_sessions.find(id); entry != m_sessions.end())
         erase(entry);
+}
+
+void SessionStore::endAll()
+{
+    std::lock_guard lock(m_mutex);
+    // Longest idle first, as they would have expired.
+    while (!m_recent.empty())
+        erase(m_sessions.find(m_recent.back()));
+}
+
+void SessionStore::keepEndedSessions(bool keep)
+{
+    std::lock_guard lock(m_mutex);
+    m_keepEnded = keep;
+    if (!keep)
+        m_ended.clear();
+}
+
+std::vector<std::shared_ptr<SessionState>> SessionStore::takeEnded()
+{
+    std::lock_guard lock(m_mutex);
+    return std::exchange(m_ended, {});
 }
 
 qsizetype SessionStore::size() const

@@ -115,6 +115,12 @@ public:
     // The SessionID the next session will have, taken now.
     qint32 takeNumber();
     void remove(const QString& id);
+    // Ends every session, as when the application restarts.
+    void endAll();
+    // While kept, every session that ends (expired, abandoned, pushed out, or by endAll) is kept for
+    // takeEnded(), so the host can run its end event outside the store's lock.
+    void keepEndedSessions(bool keep);
+    std::vector<std::shared_ptr<SessionState>> takeEnded();
     // Drops every session idle longer than its Timeout. Runs at most every few seconds, whatever calls it.
     void expire();
     qsizetype size() const;
@@ -143,6 +149,8 @@ private:
     std::list<QString> m_recent; // most recently used first
     std::unordered_map<QString, std::deque<qint64>> m_starts; // each client's session starts of the last minute
     qint64 m_lastExpiry = 0;
+    bool m_keepEnded = false;
+    std::vector<std::shared_ptr<SessionState>> m_ended;
     std::atomic<qint32> m_nextNumber = 1;
 };
 

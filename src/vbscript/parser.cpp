@@ -1536,8 +1536,9 @@ private:
                 if (own && m_scope->procedure->resultSlot == own->slot && own->kind == Symbol::Local)
                     call->symbol
                         = m_scope->classScope ? m_scope->classScope->names.value(name) : m_global.names.value(name);
-                else
-                    call->symbol = reference(name, target && !is(Tok::Dot));
+                else // `x(i) = v` stores into what x holds: it makes no variable, so a host's Session(...) or
+                     // Application(...) inside a procedure stays the host's object
+                    call->symbol = reference(name, false);
                 m_callNodes.push_back(call.get());
                 node = std::move(call);
             } else {

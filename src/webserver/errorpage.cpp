@@ -17,6 +17,12 @@ QByteArray hexNumber(qint64 number)
     return QByteArray::number(code, 16).rightJustified(8, '0');
 }
 
+// The page host's own errors go by their name ("ASP 0126"), as against a language error's number.
+bool isHostCode(const PageError& error)
+{
+    return error.code.startsWith(u"ASP ");
+}
+
 QByteArray place(const PageError& error)
 {
     QByteArray text = error.file.toUtf8();
@@ -35,8 +41,11 @@ QByteArray scriptErrorPage(const PageError& error, bool localClient)
     if (!error.notice.isEmpty())
         page += "<p>" + escaped(error.notice) + "</p>\r\n";
     if (localClient) {
-        page += "<p>" + escaped(error.category) + " '" + hexNumber(error.number) + "' ("
-            + QByteArray::number(error.number) + ")</p>\r\n";
+        if (isHostCode(error))
+            page += "<p>" + escaped(error.category) + " '" + escaped(error.code) + "'</p>\r\n";
+        else
+            page += "<p>" + escaped(error.category) + " '" + hexNumber(error.number) + "' ("
+                + QByteArray::number(error.number) + ")</p>\r\n";
         page += "<p>" + escaped(error.description) + "</p>\r\n";
         page += "<p>" + QString::fromUtf8(place(error)).toHtmlEscaped().toUtf8() + "</p>\r\n";
     } else if (error.notice.isEmpty()) {
@@ -49,8 +58,9 @@ QByteArray scriptErrorPage(const PageError& error, bool localClient)
 
 QByteArray scriptErrorLogText(const PageError& error)
 {
-    QByteArray text = error.category.toUtf8() + " " + QByteArray::number(error.number) + " (" + hexNumber(error.number)
-        + ") in " + place(error) + ": " + error.description.toUtf8();
+    const QByteArray name = isHostCode(error) ? error.code.toUtf8()
+                                              : QByteArray::number(error.number) + " (" + hexNumber(error.number) + ")";
+    QByteArray text = error.category.toUtf8() + " " + name + " in " + place(error) + ": " + error.description.toUtf8();
     return text.replace('\r', ' ').replace('\n', ' ');
 }
 

@@ -26,6 +26,7 @@ PageResult HostPageRunner::run(const asp::HttpRequest& request, std::stop_token 
         .number = error.number,
         .description = error.description,
         .notice = failure.notice,
+        .code = failure.code,
     });
 }
 

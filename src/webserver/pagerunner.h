@@ -20,6 +20,7 @@ struct PageError
     qint64 number = 0; // the language's error number (13 for "Type mismatch"); the host's own for its errors
     QString description; // "Type mismatch", "Script timed out"
     QString notice = {}; // what the shopper is told of it (an order not recorded), shown to every client; or empty
+    QString code = {}; // the page host's name of the error ("ASP 0126", "800a000d"); empty: from the number
 };
 
 using PageResult = std::expected<asp::HttpResponse, PageError>;

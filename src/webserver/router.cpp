@@ -226,6 +226,8 @@ Route Router::route(const Request& request, const Peer& peer)
     page.remotePort = peer.port;
     page.serverName = hostName(site, peer.localAddress);
     page.serverPort = peer.localPort;
+    page.localAddress = peer.localAddress;
+    page.protocol = request.version() == 10 ? QByteArrayLiteral("HTTP/1.0") : QByteArrayLiteral("HTTP/1.1");
     page.https = client.https;
     page.localClient = client.local;
     route.answer = std::move(page);

@@ -63,3 +63,9 @@ QByteArray headerValue(const kiv::asp::HttpResponse& response, QByteArrayView na
 std::string bodyOf(const kiv::asp::HttpResponse& response);
 // A urlencoded form body.
 QByteArray formBody(const kiv::asp::NamedValues& form);
+
+// A table row's name as its test's name: every row type of these tables has a `name`.
+template<typename Row> std::string rowName(const ::testing::TestParamInfo<Row>& info)
+{
+    return info.param.name;
+}

@@ -138,6 +138,41 @@ TEST(SessionStore, ExpiryDropsEveryExpiredSessionAndItsBytes)
     EXPECT_EQ(store.bytes(), 0);
 }
 
+// Every way a session ends hands it over for its end event, with its values, once.
+TEST(SessionStore, EndedSessionsAreKeptForTheirEndEvent)
+{
+    FakeClock time;
+    asp::SessionStore store(capOf(2), time.clock());
+    store.keepEndedSessions(true);
+    const auto named = [&store](const char* name) {
+        auto [id, state] = store.create(kClient).value();
+        EXPECT_TRUE(state->setValue(QStringLiteral("name"), vbscript::Value(QString::fromLatin1(name))));
+        return id;
+    };
+    const QString expiring = named("expired");
+    time.now += 21 * kMinute;
+    store.expire();
+    const QString abandoned = named("abandoned");
+    store.remove(abandoned);
+    named("pushed out");
+    time.now += 2 * kMinute;
+    named("second");
+    named("third"); // the cap of two pushes out the longest idle
+    store.endAll();
+    QStringList ended;
+    for (const auto& state : store.takeEnded())
+        ended.append(state->value(u"name").string());
+    EXPECT_EQ(ended, (QStringList {"expired", "abandoned", "pushed out", "second", "third"}));
+    EXPECT_TRUE(store.takeEnded().empty());
+    EXPECT_EQ(store.size(), 0);
+    EXPECT_FALSE(store.find(expiring));
+
+    store.keepEndedSessions(false);
+    named("unkept");
+    store.endAll();
+    EXPECT_TRUE(store.takeEnded().empty());
+}
+
 TEST(SessionStore, ValuesByNameWithoutCase)
 {
     asp::SessionState state(1, 20);

@@ -1,10 +1,11 @@
 // The generated storefront of the demo market, served by `storevane serve` and shopped in Debian's chromium
-// through playwright-core: name, catalogue, basket, checkout, the order read back, a return visit, and two
-// shoppers at once. A screenshot of every step goes to E2E_SCREENSHOTS.
+// through playwright-core: name, catalogue, basket, checkout, the order read back, a return visit, two
+// shoppers at once, and a page the merchant edited to use a class, a dictionary, an include and global.asa.
+// A screenshot of every step goes to E2E_SCREENSHOTS.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, mkdtempSync } from 'node:fs';
 import { createServer } from 'node:http';
 import { createInterface } from 'node:readline';
 import path from 'node:path';
@@ -241,6 +242,26 @@ test('a shopper buys in the demo market in a real browser', { skip: !chromiumPat
         const after = await basketText(victim);
         assert.equal(after, before);
         assert.doesNotMatch(after, /Yoyo/);
+
+        // The merchant edits addtobask.asp: a class from an include reads the form into a dictionary, and
+        // global.asa names the items when the application starts. The shop still sells, and neither the
+        // include nor global.asa is ever sent.
+        for (const file of ['addtobask.asp', 'shopkit.inc', 'global.asa'])
+            copyFileSync(path.join(here, 'fixtures', file), path.join(shop.site, file));
+        // The server looks for a changed global.asa once a second.
+        await new Promise((resolve) => setTimeout(resolve, 1100));
+        const edited = await (await browser.newContext()).newPage();
+        await enterName(edited, address, 'Cal');
+        await addItems(edited, { Yoyo: 2, Widget: 1 });
+        const calsBasket = await basketText(edited);
+        assert.match(calsBasket, /Widget\s+1\s+9\.99\s+9\.99/);
+        assert.match(calsBasket, /Yoyo\s+2\s+3\.25\s+6\.50/);
+        assert.match(calsBasket, /Your total is:\s*16\.49/);
+        await shot(edited, 'edited-page-class-and-dictionary');
+        for (const hidden of ['global.asa', 'shopkit.inc', 'GLOBAL.ASA']) {
+            const answer = await edited.request.get(new URL(hidden, address).href);
+            assert.equal(answer.status(), 404, `${hidden} is not served`);
+        }
     } finally {
         await browser?.close();
         await stop(server);

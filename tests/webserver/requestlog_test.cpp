@@ -38,6 +38,27 @@ TEST(RequestLog, CardNumberEncodedGroupedOrAtTheCut_IsMasked)
     EXPECT_EQ(RequestLog::loggablePath("/2026-12-21/item-12.htm"), QByteArray("/2026-12-21/item-12.htm"));
 }
 
+// The page host's own errors (a missing include) read as under `storevane asp`: by their name, not as a
+// number it made up for them.
+TEST(ErrorPage, HostErrorNamedAsThePageHostNamesIt)
+{
+    const PageError error {.category = QStringLiteral("Active Server Pages error"),
+                           .file = QStringLiteral("/storefront.asp"),
+                           .line = 3,
+                           .column = 1,
+                           .number = 0x1007e,
+                           .description = QStringLiteral("Include file not found: “top.inc”."),
+                           .code = QStringLiteral("ASP 0126")};
+    const QByteArray local = scriptErrorPage(error, true);
+    EXPECT_TRUE(local.contains("Active Server Pages error 'ASP 0126'")) << local.toStdString();
+    EXPECT_TRUE(local.contains("/storefront.asp, line 3, column 1")) << local.toStdString();
+    for (const char* part : {"0001007e", "65662"})
+        EXPECT_FALSE(local.contains(part)) << part;
+    EXPECT_EQ(scriptErrorLogText(error),
+              QByteArray("Active Server Pages error ASP 0126 in /storefront.asp, line 3, "
+                         "column 1: Include file not found: “top.inc”."));
+}
+
 TEST(ErrorPage, LocalNamesEverything_RemoteNothing)
 {
     const PageError error {.category = QStringLiteral("VBScript runtime error"),
