@@ -5,6 +5,7 @@
 #include "requestlog.h"
 #include "router.h"
 #include "serveroptions.h"
+#include "staticfiles.h"
 
 #include <QHash>
 #include <QString>
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -53,6 +55,8 @@ struct ServerCore
     const ServerOptions& options = router.options();
     PageRunner& runner;
     RequestLog log;
+    StaticFiles files;
+    const std::string cacheControl; // the options', when it can be sent
     boost::asio::thread_pool pages;
     std::stop_source stopPages;
     std::atomic<bool> stopping {false};
