@@ -290,7 +290,7 @@ void Connection::runPage(asp::HttpRequest request)
 {
     m_state = State::Running;
     m_parser.reset(); // the body is in the request now
-    net::post(m_core->pages, [self = shared_from_this(), request = std::move(request)] {
+    m_core->pages.post([self = shared_from_this(), request = std::move(request)] {
         PageResult result = sendablePageResult(self->m_core->runner, request, self->m_core->stopPages.get_token(),
                                                self->m_core->options.maxHeaderBytes);
         net::post(self->m_stream.get_executor(),

@@ -18,7 +18,7 @@ ServerCore::ServerCore(const ServerOptions& serverOptions, PageRunner& pageRunne
     : router(serverOptions)
     , runner(pageRunner)
     , cacheControl(sendableField(serverOptions.cacheControl))
-    , pages(static_cast<std::size_t>(pageThreads))
+    , pages(pageThreads)
 {
 }
 

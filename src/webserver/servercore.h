@@ -2,6 +2,7 @@
 
 #include "connectionprogress.h"
 #include "pagerunner.h"
+#include "pageworkers.h"
 #include "requestlog.h"
 #include "router.h"
 #include "serveroptions.h"
@@ -10,7 +11,6 @@
 #include <QHash>
 #include <QString>
 #include <atomic>
-#include <boost/asio/thread_pool.hpp>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -57,7 +57,7 @@ struct ServerCore
     RequestLog log;
     StaticFiles files;
     const std::string cacheControl; // the options', when it can be sent
-    boost::asio::thread_pool pages;
+    PageWorkers pages;
     std::stop_source stopPages;
     std::atomic<bool> stopping {false};
 
