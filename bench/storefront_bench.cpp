@@ -72,7 +72,6 @@ struct Shop
         sitegen::writeStorefront(request, *services);
         webserver::ServerOptions options = webserver::siteOptions(*services, site.path());
         options.logFile = windows.filePath(QStringLiteral("requests.log"));
-        options.ioThreads = 4;
         served = std::make_unique<webserver::SiteServer>(*services, options);
         if (!served->server().start())
             served.reset();

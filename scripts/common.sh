@@ -4,12 +4,13 @@
 STOREVANE_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # What building and running the program need, as Debian 12 packages: the compiler and Qt, lupdate and
-# lrelease for the window's translations, Boost's header-only Asio and Beast for the web server,
-# Liberation Sans (the window's font) and xdg-utils for opening files and mail.
+# lrelease for the window's translations, Boost's header-only Asio and Beast for the web server, zlib
+# for the static files it sends gzip'ed, Liberation Sans (the window's font) and xdg-utils for opening
+# files and mail.
 STOREVANE_RUN_PACKAGES=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev libgl-dev qt6-tools-dev qt6-l10n-tools
-    libboost1.81-dev
+    libboost1.81-dev zlib1g-dev
     fonts-liberation2 xdg-utils
 )
 

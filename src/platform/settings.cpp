@@ -97,6 +97,10 @@ constexpr SettingKey kKeys[] = {
          u"the product's banner picture in generated baskets"),
     number(u"server/pageThreads", &Settings::serverPageThreads, u"0", 0, 1024,
            u"pages the server (`storevane serve` and \"Preview\") runs at once", u"the number of cores"),
+    number(u"server/ioThreads", &Settings::serverIoThreads, u"0", 0, 256,
+           u"threads the server reads requests and sends answers on (pages run on their own, as many as "
+           u"`server/pageThreads`)",
+           u"the number of cores, at most 8"),
     number(u"server/maxConnections", &Settings::serverMaxConnections, u"512", 1, 1'000'000,
            u"connections the server keeps open at once; at it a new one takes the place of the one slowest to "
            u"send its request (first one waiting for a request), and is closed at once when every one is being "
@@ -118,6 +122,9 @@ constexpr SettingKey kKeys[] = {
          u"fonts), as `suffix=type` entries separated by commas: `mp4=video/mp4, epub=application/epub+zip`; any "
          u"other file is answered 404",
          u"none"),
+    text(u"server/cacheControl", &Settings::serverCacheControl, u"no-cache",
+         u"the Cache-Control header of every static file and of its 304 answer (a browser keeps a file and asks "
+         u"whether it changed; `max-age=3600` lets it use the file an hour without asking); empty sends none"),
     number(u"asp/stepBudget", &Settings::aspStepBudget, u"200000000", 1, std::numeric_limits<qint64>::max(),
            u"statements and loop turns one page may run (a few seconds of work) before it is stopped"),
     number(u"asp/scriptTimeout", &Settings::aspScriptTimeoutSeconds, u"90", 1, 86400,

@@ -38,12 +38,14 @@ struct Settings
     QString bannerPicture;
     // The page server's limits ("server/…"), the same for `serve` and the window's preview.
     int serverPageThreads {}; // pages run at once; 0: the number of cores
+    int serverIoThreads {}; // reading requests and sending answers; 0: the cores, at most 8
     int serverMaxConnections {}; // open at once; at it a new one takes the place of the slowest
     int serverMaxConnectionsPerAddress {}; // open at once from one client address, unless behind a proxy
     int serverMaxSessions {}; // kept by the page host; beyond it the longest idle session goes first
     int serverNewSessionsPerMinute {}; // sessions one client address may start a minute; 0: no limit
     int serverRequestsPerSecond {}; // per client address, loopback never limited; 0: no limit
     QString serverContentTypes; // static files sent beyond the fixed list: "suffix=type, …"
+    QString serverCacheControl; // the Cache-Control of static files; empty: none
     // The page host's ("asp/…").
     qint64 aspStepBudget {}; // statements and loop turns a page may run
     int aspScriptTimeoutSeconds {}; // Server.ScriptTimeout's default

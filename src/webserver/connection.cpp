@@ -2,6 +2,7 @@
 
 #include "byteviews.h"
 #include "errorpage.h"
+#include "filereply.h"
 #include "servercore.h"
 
 #include <boost/asio/post.hpp>
@@ -75,6 +76,9 @@ Connection::Connection(tcp::socket socket, std::shared_ptr<ServerCore> core)
     , m_stream(std::move(socket))
 {
     beast::error_code error;
+    // Each answer goes out whole at once; waiting to fill a segment would hold the last part of an answer
+    // until the client acknowledged the one before, which it delays.
+    m_stream.socket().set_option(tcp::no_delay(true), error);
     const tcp::endpoint peer = m_stream.socket().remote_endpoint(error);
     if (!error) {
         const auto address = peer.address();
@@ -286,7 +290,7 @@ void Connection::runPage(asp::HttpRequest request)
 {
     m_state = State::Running;
     m_parser.reset(); // the body is in the request now
-    net::post(m_core->pages, [self = shared_from_this(), request = std::move(request)] {
+    m_core->pages.post([self = shared_from_this(), request = std::move(request)] {
         PageResult result = sendablePageResult(self->m_core->runner, request, self->m_core->stopPages.get_token(),
                                                self->m_core->options.maxHeaderBytes);
         net::post(self->m_stream.get_executor(),
@@ -310,10 +314,12 @@ void Connection::sendPageResult(PageResult result)
 
 void Connection::sendFile(const FileAnswer& answer)
 {
-    if (auto message = fileResponse(answer, framing()))
-        send(std::move(*message), 200);
-    else
+    if (auto reply = fileReply(m_core->files, answer, framing(), m_core->cacheControl)) {
+        const int status = reply->status();
+        send(std::move(*reply), status);
+    } else {
         sendStatus(StatusAnswer {.status = http::status::not_found}); // gone since it was resolved
+    }
 }
 
 void Connection::sendStatus(const StatusAnswer& answer)
@@ -331,7 +337,7 @@ Framing Connection::framing()
     return {.head = m_exchange.head, .keepAlive = m_exchange.keepAlive};
 }
 
-void Connection::send(http::message_generator message, int status)
+template<class Generator> void Connection::send(Generator message, int status)
 {
     if (m_state == State::Closed)
         return;

@@ -79,7 +79,8 @@ private:
     void sendFile(const FileAnswer& answer);
     void sendStatus(const StatusAnswer& answer);
     Framing framing();
-    void send(boost::beast::http::message_generator message, int status);
+    // A message_generator or a FileReply.
+    template<class Generator> void send(Generator message, int status);
     void onWritten(int status, boost::beast::error_code error, std::size_t bytes);
     void lingerThenClose();
     void onLinger(boost::beast::error_code error, std::size_t bytes);

@@ -11,21 +11,33 @@ struct ContentType
 {
     const char* suffix;
     const char* type;
-    bool text;
+    bool text; // takes the code page as its charset
+    bool compressible = false;
 };
 
 constexpr std::array kContentTypes {
-    ContentType {"htm", "text/html", true},        ContentType {"html", "text/html", true},
-    ContentType {"txt", "text/plain", true},       ContentType {"css", "text/css", true},
-    ContentType {"js", "text/javascript", true},   ContentType {"xml", "text/xml", true},
-    ContentType {"csv", "text/csv", true},         ContentType {"json", "application/json", false},
-    ContentType {"gif", "image/gif", false},       ContentType {"jpg", "image/jpeg", false},
-    ContentType {"jpeg", "image/jpeg", false},     ContentType {"png", "image/png", false},
-    ContentType {"bmp", "image/bmp", false},       ContentType {"ico", "image/x-icon", false},
-    ContentType {"svg", "image/svg+xml", false},   ContentType {"webp", "image/webp", false},
-    ContentType {"pdf", "application/pdf", false}, ContentType {"zip", "application/zip", false},
-    ContentType {"woff", "font/woff", false},      ContentType {"woff2", "font/woff2", false},
-    ContentType {"ttf", "font/ttf", false},        ContentType {"otf", "font/otf", false},
+    ContentType {"htm", "text/html", true, true},
+    ContentType {"html", "text/html", true, true},
+    ContentType {"txt", "text/plain", true, true},
+    ContentType {"css", "text/css", true, true},
+    ContentType {"js", "text/javascript", true, true},
+    ContentType {"xml", "text/xml", true, true},
+    ContentType {"csv", "text/csv", true},
+    ContentType {"json", "application/json", false, true},
+    ContentType {"gif", "image/gif", false},
+    ContentType {"jpg", "image/jpeg", false},
+    ContentType {"jpeg", "image/jpeg", false},
+    ContentType {"png", "image/png", false},
+    ContentType {"bmp", "image/bmp", false},
+    ContentType {"ico", "image/x-icon", false},
+    ContentType {"svg", "image/svg+xml", false, true},
+    ContentType {"webp", "image/webp", false},
+    ContentType {"pdf", "application/pdf", false},
+    ContentType {"zip", "application/zip", false},
+    ContentType {"woff", "font/woff", false},
+    ContentType {"woff2", "font/woff2", false},
+    ContentType {"ttf", "font/ttf", false},
+    ContentType {"otf", "font/otf", false},
 };
 
 } // namespace
@@ -37,7 +49,8 @@ ContentTypes::ContentTypes(const QString& codePage, const QString& extra)
         QByteArray type(known.type);
         if (known.text)
             type += charset;
-        m_types.insert(QString::fromLatin1(known.suffix), type);
+        m_types.insert(QString::fromLatin1(known.suffix),
+                       Type {.contentType = type, .compressible = known.compressible});
     }
     // A type is a token, a slash and a token: nothing in it can end the header line or start another field.
     static const QRegularExpression entry(
@@ -46,19 +59,29 @@ ContentTypes::ContentTypes(const QString& codePage, const QString& extra)
     for (const QString& text : extra.split(separators, Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch match = entry.match(text);
         if (match.hasMatch())
-            m_types.insert(match.captured(1).toLower(), match.captured(2).toLatin1());
+            m_types.insert(match.captured(1).toLower(), Type {.contentType = match.captured(2).toLatin1()});
     }
+}
+
+const ContentTypes::Type* ContentTypes::find(const QString& fileName) const
+{
+    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0)
+        return nullptr;
+    const auto found = m_types.constFind(fileName.mid(dot + 1).toLower());
+    return found == m_types.constEnd() ? nullptr : &*found;
 }
 
 std::optional<QByteArray> ContentTypes::typeOf(const QString& fileName) const
 {
-    const qsizetype dot = fileName.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return std::nullopt;
-    const auto found = m_types.constFind(fileName.mid(dot + 1).toLower());
-    if (found == m_types.constEnd())
-        return std::nullopt;
-    return *found;
+    const Type* type = find(fileName);
+    return type ? std::optional(type->contentType) : std::nullopt;
+}
+
+bool ContentTypes::isCompressible(const QString& fileName) const
+{
+    const Type* type = find(fileName);
+    return type && type->compressible;
 }
 
 } // namespace kiv::webserver

@@ -21,9 +21,20 @@ public:
 
     // Nothing for a file that is not sent.
     std::optional<QByteArray> typeOf(const QString& fileName) const;
+    // Whether the file is text that gzip makes smaller (markup, style sheets, scripts, plain text, SVG, JSON,
+    // XML), so that it is sent compressed to a client that accepts it. Images and archives are compressed
+    // already.
+    bool isCompressible(const QString& fileName) const;
 
 private:
-    QHash<QString, QByteArray> m_types; // by lower-case suffix
+    struct Type
+    {
+        QByteArray contentType;
+        bool compressible = false;
+    };
+    const Type* find(const QString& fileName) const;
+
+    QHash<QString, Type> m_types; // by lower-case suffix
 };
 
 } // namespace kiv::webserver

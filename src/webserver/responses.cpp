@@ -4,10 +4,8 @@
 #include "errorpage.h"
 #include "httpdate.h"
 
-#include <QFile>
 #include <boost/beast/core/buffers_generator.hpp>
 #include <boost/beast/http/empty_body.hpp>
-#include <boost/beast/http/file_body.hpp>
 #include <boost/beast/http/string_body.hpp>
 
 namespace kiv::webserver {
@@ -17,7 +15,6 @@ namespace http = beast::http;
 
 namespace {
 
-constexpr std::string_view kServerName = "Kiv-Storevane";
 constexpr std::string_view kStatusPageType = "text/html; charset=utf-8";
 
 http::response_header<> header(unsigned status)
@@ -62,18 +59,6 @@ bool isFramingField(QByteArrayView name)
     return false;
 }
 
-// A value or reason a page set with a control character in it (a line break would split the response)
-// is one no client reads; a tab is the one allowed.
-bool isSafeField(QByteArrayView text)
-{
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x20 && c != '\t') || byte == 0x7F)
-            return false;
-    }
-    return true;
-}
-
 // A field's name is a token: letters, digits and the few marks that may stand in one.
 bool isToken(QByteArrayView name)
 {
@@ -107,25 +92,22 @@ bool isBodiless(int status)
 
 } // namespace
 
+bool isSafeField(QByteArrayView text)
+{
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if ((byte < 0x20 && c != '\t') || byte == 0x7F)
+            return false;
+    }
+    return true;
+}
+
 http::message_generator statusResponse(const StatusAnswer& answer, Framing framing)
 {
     http::response_header<> head = header(static_cast<unsigned>(answer.status));
     if (answer.header)
         head.set(answer.header->first, answer.header->second);
     return htmlResponse(std::move(head), statusPage(answer.status), framing);
-}
-
-std::optional<http::message_generator> fileResponse(const FileAnswer& answer, Framing framing)
-{
-    http::file_body::value_type body;
-    beast::error_code error;
-    body.open(QFile::encodeName(answer.file).constData(), beast::file_mode::scan, error);
-    if (error)
-        return std::nullopt;
-    const std::uint64_t length = body.size();
-    http::response_header<> head = header(200);
-    head.set(http::field::content_type, viewOf(answer.contentType));
-    return framed(http::response<http::file_body>(std::move(head), std::move(body)), length, framing);
 }
 
 std::optional<QString> unsendableResponse(const asp::HttpResponse& page, int maxHeaderBytes)
@@ -170,21 +152,6 @@ http::message_generator pageResponse(const asp::HttpResponse& page, const QStrin
     if (framing.head)
         return framed(http::response<http::empty_body>(std::move(head)), length, framing);
     return framed(http::response<http::string_body>(std::move(head), page.body.toStdString()), length, framing);
-}
-
-std::string wireText(http::message_generator message)
-{
-    std::string text;
-    beast::error_code error;
-    while (!message.is_done()) {
-        const auto buffers = message.prepare(error);
-        if (error)
-            break;
-        for (const auto& buffer : buffers)
-            text.append(static_cast<const char*>(buffer.data()), buffer.size());
-        message.consume(beast::buffer_bytes(buffers));
-    }
-    return text;
 }
 
 http::message_generator pageErrorResponse(const PageError& error, bool localClient, Framing framing)

@@ -78,6 +78,15 @@ QByteArrayView lastField(const http::request_header<>& request, std::string_view
     return bytesOf(value);
 }
 
+// Fields that hold a list, as one: a list may come in several fields of one name.
+QByteArray joinedFields(const http::request_header<>& request, http::field name)
+{
+    QByteArray joined;
+    for (auto [field, end] = request.equal_range(name); field != end; ++field)
+        joined.append(joined.isEmpty() ? "" : ", ").append(bytesOf(field->value()));
+    return joined;
+}
+
 StatusAnswer refused(http::status status)
 {
     return StatusAnswer {.status = status, .close = true};
@@ -195,12 +204,22 @@ Route Router::route(const Request& request, const Peer& peer)
         return answer(answered(http::status::moved_permanently, http::field::location, std::move(location)));
     }
     case ResolvedPath::Kind::StaticFile: {
-        const std::optional<QByteArray> type = m_types.typeOf(QFileInfo(resolved.path).fileName());
+        const QString name = QFileInfo(resolved.path).fileName();
+        const std::optional<QByteArray> type = m_types.typeOf(name);
         if (!type)
             return answer(answered(http::status::not_found));
         if (method == http::verb::post)
             return answer(answered(http::status::method_not_allowed, http::field::allow, "GET, HEAD"));
-        route.answer = FileAnswer {.file = resolved.file, .path = resolved.path, .contentType = *type};
+        const bool compressible = m_types.isCompressible(name);
+        route.answer = FileAnswer {
+            .file = resolved.file,
+            .path = resolved.path,
+            .contentType = *type,
+            .compressible = compressible,
+            .acceptEncoding = compressible ? joinedFields(request, http::field::accept_encoding) : QByteArray(),
+            .ifNoneMatch = joinedFields(request, http::field::if_none_match),
+            .ifModifiedSince = bytesOf(request[http::field::if_modified_since]).toByteArray(),
+        };
         return route;
     }
     case ResolvedPath::Kind::Page:

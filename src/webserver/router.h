@@ -40,12 +40,17 @@ struct StatusAnswer
     std::optional<std::pair<boost::beast::http::field, std::string>> header {}; // Allow, Location, Retry-After
 };
 
-// A file of the site sent as it is.
+// A file of the site, and what the request says of the forms it takes: sent as it is, or gzip'ed, or
+// answered 304 when the client holds its version (see fileReply()).
 struct FileAnswer
 {
     QString file {}; // absolute
     QString path {}; // site-relative
     QByteArray contentType {}; // by the path's suffix
+    bool compressible = false; // text, sent gzip'ed to a client that accepts it
+    QByteArray acceptEncoding {}; // the request's fields, each of a name joined by commas
+    QByteArray ifNoneMatch {};
+    QByteArray ifModifiedSince {};
 };
 
 // What a request gets: a status, a file, or a page to run (the request as the page host reads it).

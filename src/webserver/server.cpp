@@ -6,11 +6,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/v6_only.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 #include <future>
 #include <thread>
 
@@ -44,17 +44,32 @@ QString browserAddress(const tcp::endpoint& endpoint)
 
 } // namespace
 
+int ioThreadCount(int asked)
+{
+    if (asked > 0)
+        return asked;
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostDefaultIoThreads);
+}
+
+// One io_context per I/O thread, each run by that thread alone: a connection lives on one of them, so its
+// handlers never run at once, and the threads share no scheduler queue (one queue for all of them made
+// every thread wait on its lock). The acceptors live on the first and deal new connections out in turn.
 struct Server::Runtime
 {
-    explicit Runtime(std::shared_ptr<ServerCore> serverCore)
+    Runtime(std::shared_ptr<ServerCore> serverCore, int ioThreads)
         : core(std::move(serverCore))
-        , work(net::make_work_guard(io))
     {
+        for (int i = 0; i < ioThreads; ++i) {
+            auto& context = contexts.emplace_back(std::make_unique<net::io_context>(1));
+            work.push_back(net::make_work_guard(*context));
+        }
     }
+
+    net::io_context& acceptingContext() { return *contexts.front(); }
 
     std::expected<tcp::endpoint, boost::system::error_code> listen(const tcp::endpoint& endpoint, bool v6Only)
     {
-        auto acceptor = std::make_unique<tcp::acceptor>(net::make_strand(io));
+        auto acceptor = std::make_unique<tcp::acceptor>(acceptingContext());
         boost::system::error_code error;
         acceptor->open(endpoint.protocol(), error);
         if (!error && v6Only)
@@ -74,22 +89,22 @@ struct Server::Runtime
 
     void accept(tcp::acceptor& acceptor)
     {
-        acceptor.async_accept(net::make_strand(io),
-                              [this, &acceptor](boost::system::error_code error, tcp::socket socket) {
-                                  if (error == net::error::operation_aborted || !acceptor.is_open())
-                                      return;
-                                  if (error) {
-                                      // Out of file descriptors or the like: wait a moment rather than spin.
-                                      auto timer = std::make_shared<net::steady_timer>(io, kAcceptRetry);
-                                      timer->async_wait([this, timer, &acceptor](boost::system::error_code) {
-                                          if (acceptor.is_open())
-                                              accept(acceptor);
-                                      });
-                                      return;
-                                  }
-                                  admit(std::move(socket));
-                                  accept(acceptor);
-                              });
+        net::io_context& next = *contexts[nextContext++ % contexts.size()];
+        acceptor.async_accept(next, [this, &acceptor](boost::system::error_code error, tcp::socket socket) {
+            if (error == net::error::operation_aborted || !acceptor.is_open())
+                return;
+            if (error) {
+                // Out of file descriptors or the like: wait a moment rather than spin.
+                auto timer = std::make_shared<net::steady_timer>(acceptingContext(), kAcceptRetry);
+                timer->async_wait([this, timer, &acceptor](boost::system::error_code) {
+                    if (acceptor.is_open())
+                        accept(acceptor);
+                });
+                return;
+            }
+            admit(std::move(socket));
+            accept(acceptor);
+        });
     }
 
     // The connection counts itself in with the core, or closes at once when the core refuses it.
@@ -103,7 +118,7 @@ struct Server::Runtime
     }
 
     // Every handler catches what it throws; should one not, the thread logs it and goes on serving.
-    void run()
+    void run(net::io_context& io)
     {
         for (;;) {
             try {
@@ -120,7 +135,7 @@ struct Server::Runtime
     void closeAcceptors()
     {
         std::promise<void> closed;
-        net::post(io, [this, &closed] {
+        net::post(acceptingContext(), [this, &closed] {
             for (const auto& acceptor : acceptors) {
                 boost::system::error_code ignored;
                 acceptor->close(ignored);
@@ -131,8 +146,9 @@ struct Server::Runtime
     }
 
     std::shared_ptr<ServerCore> core;
-    net::io_context io;
-    net::executor_work_guard<net::io_context::executor_type> work;
+    std::vector<std::unique_ptr<net::io_context>> contexts;
+    std::vector<net::executor_work_guard<net::io_context::executor_type>> work;
+    std::size_t nextContext = 0; // on the accepting context's thread only
     std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
     std::vector<std::thread> threads;
 };
@@ -172,7 +188,7 @@ Status Server::start()
         if (auto opened = core->log.openFile(m_options.logFile); !opened)
             return fail(opened.error());
     }
-    auto runtime = std::make_unique<Runtime>(core);
+    auto runtime = std::make_unique<Runtime>(core, ioThreadCount(m_options.ioThreads));
 
     const auto bound = runtime->listen(wanted, false);
     if (!bound)
@@ -193,9 +209,8 @@ Status Server::start()
 
     for (const auto& acceptor : runtime->acceptors)
         runtime->accept(*acceptor);
-    const int ioThreads = std::max(1, m_options.ioThreads);
-    for (int i = 0; i < ioThreads; ++i)
-        runtime->threads.emplace_back([runtime = runtime.get()] { runtime->run(); });
+    for (const auto& context : runtime->contexts)
+        runtime->threads.emplace_back([runtime = runtime.get(), io = context.get()] { runtime->run(*io); });
     m_runtime = std::move(runtime);
     return {};
 }
@@ -224,8 +239,9 @@ void Server::stop()
     }
     core.stopPages.request_stop();
     core.pages.join();
-    runtime.work.reset();
-    runtime.io.stop();
+    runtime.work.clear();
+    for (const auto& context : runtime.contexts)
+        context->stop();
     for (std::thread& thread : runtime.threads)
         thread.join();
     runtime.acceptors.clear();

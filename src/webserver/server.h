@@ -12,6 +12,12 @@ namespace kiv::webserver {
 
 struct ServerCore;
 
+// The I/O threads when none are asked for: one a core, up to this many (a few threads keep many
+// connections busy; the pages run on their own pool).
+inline constexpr int kMostDefaultIoThreads = 8;
+// The I/O threads a server runs for the options' ioThreads: that many, or for 0 the cores up to the most.
+int ioThreadCount(int asked);
+
 // The HTTP/1.1 server of one site folder: connections on a few I/O threads, pages on a worker pool of their
 // own so that a slow page never holds up the sockets. The runner must outlive the server.
 class Server

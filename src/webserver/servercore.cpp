@@ -1,11 +1,24 @@
 #include "servercore.h"
 
+#include "responses.h"
+
 namespace kiv::webserver {
+
+namespace {
+
+std::string sendableField(const QString& value)
+{
+    const QByteArray bytes = value.toLatin1();
+    return isSafeField(bytes) && QString::fromLatin1(bytes) == value ? bytes.toStdString() : std::string();
+}
+
+} // namespace
 
 ServerCore::ServerCore(const ServerOptions& serverOptions, PageRunner& pageRunner, int pageThreads)
     : router(serverOptions)
     , runner(pageRunner)
-    , pages(static_cast<std::size_t>(pageThreads))
+    , cacheControl(sendableField(serverOptions.cacheControl))
+    , pages(pageThreads)
 {
 }
 

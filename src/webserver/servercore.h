@@ -2,19 +2,21 @@
 
 #include "connectionprogress.h"
 #include "pagerunner.h"
+#include "pageworkers.h"
 #include "requestlog.h"
 #include "router.h"
 #include "serveroptions.h"
+#include "staticfiles.h"
 
 #include <QHash>
 #include <QString>
 #include <atomic>
-#include <boost/asio/thread_pool.hpp>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stop_token>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -53,7 +55,9 @@ struct ServerCore
     const ServerOptions& options = router.options();
     PageRunner& runner;
     RequestLog log;
-    boost::asio::thread_pool pages;
+    StaticFiles files;
+    const std::string cacheControl; // the options', when it can be sent
+    PageWorkers pages;
     std::stop_source stopPages;
     std::atomic<bool> stopping {false};
 

@@ -15,6 +15,8 @@ struct ServerOptions
     QString codePage = QStringLiteral("windows-1252"); // charset of .htm, .html and .txt files
     QString defaultPage; // tried first for a folder; then index.htm, index.asp, default.htm
     QString extraContentTypes; // static files sent beyond the fixed list: "suffix=type" entries (ContentTypes)
+    // Sent with every static file and its 304; empty: none. A value with a control character is not sent.
+    QString cacheControl = QStringLiteral("no-cache");
 
     // Empty: 127.0.0.1 and, where the machine has it, ::1, both on `port` (0: a free port).
     // Otherwise one address as "ADDRESS:PORT" or "[V6ADDRESS]:PORT".
@@ -25,7 +27,7 @@ struct ServerOptions
     bool behindProxy = false;
     int requestsPerSecondPerClient = 0; // 0: no limit; loopback clients are never limited
 
-    int ioThreads = 2;
+    int ioThreads = 0; // 0: the number of cores, at most kMostDefaultIoThreads (server.h)
     int pageThreads = 0; // 0: the number of cores
     // At the cap a new connection takes the place of the one slowest to send its request (see ServerCore).
     int maxConnections = 512;

@@ -12,10 +12,12 @@ ServerOptions siteOptions(const platform::Services& services, const QString& sit
     const platform::Settings& settings = services.settings();
     options.codePage = settings.codePage;
     options.pageThreads = settings.serverPageThreads;
+    options.ioThreads = settings.serverIoThreads;
     options.maxConnections = settings.serverMaxConnections;
     options.maxConnectionsPerAddress = settings.serverMaxConnectionsPerAddress;
     options.requestsPerSecondPerClient = settings.serverRequestsPerSecond;
     options.extraContentTypes = settings.serverContentTypes;
+    options.cacheControl = settings.serverCacheControl;
     return options;
 }
 

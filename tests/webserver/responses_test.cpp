@@ -1,6 +1,7 @@
 #include "tempfolder.h"
-#include "textstream.h"
+#include "webserver/filereply.h"
 #include "webserver/responses.h"
+#include "writtenreply.h"
 
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/read.hpp>
@@ -16,29 +17,6 @@ using kiv::webserver::wireText;
 namespace {
 
 using Reply = http::response<http::string_body>;
-
-// The wire text read back as a browser would, and the text itself for what a parser would hide.
-struct Written
-{
-    std::string text;
-    Reply reply {};
-};
-
-Written written(http::message_generator message, bool head = false)
-{
-    Written out {.text = wireText(std::move(message))};
-    TextStream stream(out.text);
-    beast::flat_buffer buffer;
-    http::response_parser<http::string_body> parser;
-    parser.skip(head);
-    parser.header_limit(1024 * 1024); // beyond any header a page can have sent
-    parser.body_limit(boost::none);
-    beast::error_code error;
-    http::read(stream, buffer, parser, error);
-    EXPECT_FALSE(error) << error.message() << "\n" << out.text;
-    out.reply = parser.release();
-    return out;
-}
 
 struct StatusCase
 {
@@ -174,17 +152,18 @@ TEST(Responses, File_TypedAsRouted_GoneIsNothing)
 {
     TempFolder folder;
     folder.write(QStringLiteral("style.css"), "body {}");
+    kiv::webserver::StaticFiles files;
     const kiv::webserver::FileAnswer style {.file = folder.file(QStringLiteral("style.css")),
                                             .path = QStringLiteral("/style.css"),
                                             .contentType = "text/css; charset=windows-1252"};
-    auto message = fileResponse(style, Framing {.keepAlive = true});
+    auto message = fileReply(files, style, Framing {.keepAlive = true}, {});
     ASSERT_TRUE(message);
     const Written out = written(std::move(*message));
     EXPECT_EQ(out.reply.result_int(), 200);
     EXPECT_EQ(out.reply[http::field::content_type], "text/css; charset=windows-1252");
     EXPECT_EQ(out.reply.body(), "body {}");
 
-    auto head = fileResponse(style, Framing {.head = true});
+    auto head = fileReply(files, style, Framing {.head = true}, {});
     ASSERT_TRUE(head);
     const Written headOut = written(std::move(*head), true);
     EXPECT_EQ(headOut.reply[http::field::content_length], "7");
@@ -192,7 +171,7 @@ TEST(Responses, File_TypedAsRouted_GoneIsNothing)
 
     const kiv::webserver::FileAnswer gone {.file = folder.file(QStringLiteral("gone.htm")),
                                            .path = QStringLiteral("/gone.htm")};
-    EXPECT_FALSE(fileResponse(gone, Framing {}));
+    EXPECT_FALSE(fileReply(files, gone, Framing {}, {}));
 }
 
 // A page's response as the page host hands it over, and whether the server can send it: Beast takes no

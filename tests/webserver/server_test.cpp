@@ -1,6 +1,10 @@
 #include "serverfixture.h"
 
+#include <QDir>
 #include <boost/beast/http/field.hpp>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 #include <thread>
 #include <vector>
 
@@ -86,6 +90,128 @@ TEST_F(ServerTest, Head_HeadersWithoutBody)
     const auto next = client.request("GET", "/style.css");
     ASSERT_TRUE(next);
     EXPECT_EQ(next->body(), "body {}");
+}
+
+// The server's end of a connection of this process: the socket whose local port is the server's and whose
+// peer is the client's end. -1 when there is none.
+int serverSocketOf(unsigned short serverPort, unsigned short clientPort)
+{
+    for (int descriptor = 0; descriptor < 4096; ++descriptor) {
+        sockaddr_storage local {};
+        sockaddr_storage peer {};
+        socklen_t localSize = sizeof local;
+        socklen_t peerSize = sizeof peer;
+        if (getsockname(descriptor, reinterpret_cast<sockaddr*>(&local), &localSize) != 0
+            || getpeername(descriptor, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0 || local.ss_family != AF_INET
+            || peer.ss_family != AF_INET)
+            continue;
+        if (ntohs(reinterpret_cast<sockaddr_in*>(&local)->sin_port) == serverPort
+            && ntohs(reinterpret_cast<sockaddr_in*>(&peer)->sin_port) == clientPort)
+            return descriptor;
+    }
+    return -1;
+}
+
+// Every accepted socket sends at once: a write after the first of an answer would otherwise wait for the
+// client's acknowledgement, which clients delay.
+TEST_F(ServerTest, AcceptedSockets_NoDelay)
+{
+    start();
+    for (int i = 0; i < 3; ++i) {
+        TestClient client(port);
+        ASSERT_TRUE(client.request("GET", "/index.htm"));
+        const int socket = serverSocketOf(port, client.localPort());
+        ASSERT_GE(socket, 0);
+        int noDelay = 0;
+        socklen_t size = sizeof noDelay;
+        ASSERT_EQ(getsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &noDelay, &size), 0);
+        EXPECT_NE(noDelay, 0) << "connection " << i;
+    }
+}
+
+// On one keep-alive connection, as a browser revalidates: 304 with no body, then the file once it changed,
+// gzip'ed when asked, and the next answer parses from its first byte.
+TEST_F(ServerTest, StaticFile_NotModifiedThenChanged_GzipWhenAccepted)
+{
+    auto options = this->options();
+    options.cacheControl = QStringLiteral("max-age=60");
+    start(options);
+    const QByteArray page = QByteArray("<p>a page of the shop</p>\n").repeated(20);
+    site.site.write(QStringLiteral("page.htm"), page);
+    TestClient client(port);
+    const auto first = client.request("GET", "/page.htm");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->result_int(), 200);
+    EXPECT_EQ(header(*first, "Cache-Control"), "max-age=60");
+    EXPECT_EQ(header(*first, "Vary"), "Accept-Encoding");
+    const std::string tag = header(*first, "ETag");
+    ASSERT_FALSE(tag.empty());
+
+    for (const std::string& condition :
+         {"If-None-Match: " + tag, "If-Modified-Since: " + header(*first, "Last-Modified")}) {
+        const auto again = client.request("GET", "/page.htm", condition + "\r\n");
+        ASSERT_TRUE(again) << condition;
+        EXPECT_EQ(again->result_int(), 304) << condition;
+        EXPECT_TRUE(again->body().empty());
+        EXPECT_EQ(header(*again, "ETag"), tag);
+        EXPECT_EQ(header(*again, "Cache-Control"), "max-age=60");
+    }
+
+    const auto gzip = client.request("GET", "/page.htm", "Accept-Encoding: gzip, deflate\r\n");
+    ASSERT_TRUE(gzip);
+    EXPECT_EQ(header(*gzip, "Content-Encoding"), "gzip");
+    EXPECT_LT(gzip->body().size(), static_cast<std::size_t>(page.size()));
+    EXPECT_EQ(header(*gzip, "Vary"), "Accept-Encoding");
+    const auto image = client.request("GET", "/logo.gif", "Accept-Encoding: gzip\r\n");
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->body(), "GIF89a");
+    EXPECT_TRUE(header(*image, "Content-Encoding").empty());
+
+    site.site.write(QStringLiteral("page.htm"), "<p>changed</p>");
+    const auto changed = client.request("GET", "/page.htm", "If-None-Match: " + tag + "\r\n");
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->result_int(), 200);
+    EXPECT_EQ(changed->body(), "<p>changed</p>");
+    EXPECT_EQ(client.request("GET", "/style.css")->body(), "body {}");
+}
+
+TEST_F(ServerTest, CacheControlWithAControlCharacter_NotSent)
+{
+    auto options = this->options();
+    options.cacheControl = QStringLiteral("max-age=60\r\nSet-Cookie: a=b");
+    start(options);
+    const auto reply = fetchOnce(port, "/index.htm");
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->result_int(), 200);
+    EXPECT_EQ(reply->count("Cache-Control"), 0U);
+    EXPECT_EQ(reply->count("Set-Cookie"), 0U);
+}
+
+int threadsOfThisProcess()
+{
+    return static_cast<int>(
+        QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// The I/O threads are as many as asked, beside the page threads; none asked: the cores, at most eight.
+TEST_F(ServerTest, IoThreads_AsManyAsAsked)
+{
+    EXPECT_EQ(kiv::webserver::ioThreadCount(3), 3);
+    EXPECT_GE(kiv::webserver::ioThreadCount(0), 1);
+    EXPECT_LE(kiv::webserver::ioThreadCount(0), kiv::webserver::kMostDefaultIoThreads);
+    EXPECT_EQ(kiv::webserver::ioThreadCount(0),
+              std::min(static_cast<int>(std::thread::hardware_concurrency()), kiv::webserver::kMostDefaultIoThreads));
+    for (const int ioThreads : {1, 3}) {
+        auto options = this->options();
+        options.ioThreads = ioThreads;
+        const int before = threadsOfThisProcess();
+        start(options);
+        EXPECT_EQ(threadsOfThisProcess() - before, ioThreads + options.pageThreads) << ioThreads;
+        TestClient client(port);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(client.request("GET", "/index.htm")->result_int(), 200);
+        server.reset();
+    }
 }
 
 TEST_F(ServerTest, KeepAlive_ManyRequestsOneConnection_IdleOneClosed)
@@ -473,6 +599,7 @@ TEST_F(ServerTest, ClientClosesMidResponse_ServerKeepsServing)
     const auto big = fetchOnce(port, "/big.zip");
     ASSERT_TRUE(big);
     EXPECT_EQ(big->body().size(), 8U * 1024 * 1024);
+    EXPECT_EQ(big->body(), std::string(8U * 1024 * 1024, 'b'));
     std::this_thread::sleep_for(runner.slowTime + 100ms);
     EXPECT_EQ(fetchOnce(port, "/echo.asp")->result_int(), 200);
 }

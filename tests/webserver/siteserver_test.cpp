@@ -50,6 +50,16 @@ protected:
         return request;
     }
 
+    // The program's services under settings that hold key=value (as the settings file has them).
+    std::unique_ptr<platform::Services> servicesWith(const char* key, const char* value) const
+    {
+        QSettings store(windows.file(QStringLiteral("settings.ini")), QSettings::IniFormat);
+        store.setValue(QString::fromLatin1(key), QString::fromLatin1(value));
+        platform::Settings settings = platform::Settings::fromQSettings(store).value();
+        settings.winDir = windows.path();
+        return std::make_unique<platform::Services>(settings);
+    }
+
     TempFolder windows;
     TempFolder site;
     std::unique_ptr<platform::Services> services;
@@ -130,15 +140,39 @@ TEST_F(SiteServerTest, HeadOfAPage_GetsLengthWithoutTheBody)
     EXPECT_EQ(client.request("GET", "/index.htm")->body(), "static page");
 }
 
-TEST_F(SiteServerTest, TheContentTypesSettingReachesTheServer)
+// A stored text setting and the server option it becomes.
+struct StoredText
 {
-    QSettings store(windows.file(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    store.setValue(QStringLiteral("server/contentTypes"), QStringLiteral("mp4=video/mp4"));
-    platform::Settings settings = platform::Settings::fromQSettings(store).value();
-    settings.winDir = windows.path();
-    const platform::Services configured(settings);
-    EXPECT_EQ(webserver::siteOptions(configured, site.path()).extraContentTypes, QStringLiteral("mp4=video/mp4"));
+    const char* key;
+    const char* stored;
+    QString webserver::ServerOptions::*option;
+    const char* expected;
+};
+
+void PrintTo(const StoredText& row, std::ostream* out)
+{
+    *out << row.key << '=' << row.stored;
 }
+
+class TextSettingTest : public SiteServerTest, public ::testing::WithParamInterface<StoredText>
+{
+};
+
+TEST_P(TextSettingTest, ReachesTheServersOptions)
+{
+    const StoredText& row = GetParam();
+    EXPECT_EQ(webserver::siteOptions(*servicesWith(row.key, row.stored), site.path()).*row.option,
+              QString::fromLatin1(row.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TextSettingTest,
+    ::testing::Values(StoredText {"server/contentTypes", "mp4=video/mp4", &webserver::ServerOptions::extraContentTypes,
+                                  "mp4=video/mp4"},
+                      StoredText {"server/cacheControl", "max-age=3600", &webserver::ServerOptions::cacheControl,
+                                  "max-age=3600"},
+                      StoredText {"server/cacheControl", "", &webserver::ServerOptions::cacheControl, ""},
+                      StoredText {"other/key", "x", &webserver::ServerOptions::cacheControl, "no-cache"}));
 
 // What a site served with those services takes from the settings: a server option, or what the page host
 // holds or tells a page.
@@ -191,12 +225,7 @@ class ServerSettingTest : public SiteServerTest, public ::testing::WithParamInte
 TEST_P(ServerSettingTest, ReachesTheServersOptions)
 {
     const StoredLimit& row = GetParam();
-    QSettings store(windows.file(QStringLiteral("settings.ini")), QSettings::IniFormat);
-    store.setValue(QString::fromLatin1(row.key), QString::fromLatin1(row.stored));
-    platform::Settings settings = platform::Settings::fromQSettings(store).value();
-    settings.winDir = windows.path();
-    const platform::Services configured(settings);
-    EXPECT_EQ(row.read(configured, site.path()), row.expected) << row.key << '=' << row.stored;
+    EXPECT_EQ(row.read(*servicesWith(row.key, row.stored), site.path()), row.expected) << row.key << '=' << row.stored;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -205,6 +234,9 @@ INSTANTIATE_TEST_SUITE_P(
         StoredLimit {"server/pageThreads", "3", &serverOption<&webserver::ServerOptions::pageThreads>, 3},
         StoredLimit {"server/pageThreads", "-1", &serverOption<&webserver::ServerOptions::pageThreads>, 0},
         StoredLimit {"server/pageThreads", "many", &serverOption<&webserver::ServerOptions::pageThreads>, 0},
+        StoredLimit {"server/ioThreads", "3", &serverOption<&webserver::ServerOptions::ioThreads>, 3},
+        StoredLimit {"server/ioThreads", "", &serverOption<&webserver::ServerOptions::ioThreads>, 0},
+        StoredLimit {"server/ioThreads", "-2", &serverOption<&webserver::ServerOptions::ioThreads>, 0},
         StoredLimit {"server/maxConnections", "20", &serverOption<&webserver::ServerOptions::maxConnections>, 20},
         StoredLimit {"server/maxConnections", "0", &serverOption<&webserver::ServerOptions::maxConnections>, 512},
         StoredLimit {"server/maxConnections", "1e9", &serverOption<&webserver::ServerOptions::maxConnections>, 512},

@@ -44,6 +44,12 @@ TestClient::TestClient(unsigned short port, const std::string& host, std::chrono
         setReadTimeout(m_socket.native_handle(), readTimeout);
 }
 
+unsigned short TestClient::localPort() const
+{
+    boost::system::error_code error;
+    return m_socket.local_endpoint(error).port();
+}
+
 bool TestClient::send(std::string_view bytes)
 {
     boost::system::error_code error;

@@ -22,6 +22,8 @@ public:
                         std::chrono::milliseconds readTimeout = std::chrono::seconds(5), const std::string& from = {});
 
     bool isConnected() const { return m_connected; }
+    // The port of this end of the connection.
+    unsigned short localPort() const;
     // False when the server closed the connection meanwhile.
     bool send(std::string_view bytes);
     // The next response; nullopt when the connection closed or timed out before one came.
