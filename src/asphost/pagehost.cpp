@@ -228,7 +228,10 @@ PageOutcome PageHost::execute(const HttpRequest& request, const std::stop_token&
     auto server = std::make_shared<ServerObject>(ServerObject::Context {
         m_services.objects(), platform::CreationContext {platform::Role::Shopper, request.remoteAddress}, codePage,
         m_siteFolder, virtualPath, [&watch] { return watch.seconds(); },
-        [&watch](int seconds) { watch.setSeconds(seconds); }});
+        [&watch](int seconds) { watch.setSeconds(seconds); },
+        FileContext {std::make_shared<const FolderRule>(m_siteFolder, m_services.settings().effectivePageDataFolder(),
+                                                        m_services.windowsDirectory()),
+                     ansi}});
 
     vbscript::RunContext context;
     context.objects = {

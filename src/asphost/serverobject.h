@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filefolderrule.h"
 #include "members.h"
 #include "platform/automation.h"
 
@@ -30,6 +31,8 @@ public:
         // Server.ScriptTimeout: read and set the run's time-out in seconds.
         std::function<int()> timeout;
         std::function<void(int)> setTimeout;
+        // What the components that touch files are made with (FileSystemObject, ADODB.Stream).
+        FileContext files;
     };
 
     explicit ServerObject(Context context)

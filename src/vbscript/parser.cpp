@@ -651,19 +651,24 @@ private:
             return statement;
         }
         // A call without parentheses: the arguments follow. A parenthesis the chain took belongs to them:
-        // the first one after a blank, else the last one.
+        // the first one after a blank, else the last one when the chain ends with it. In
+        // `f.Open(x).Write "a"` the chain goes on after it, so it is the chain's own.
         if (lastParen != 0) {
             int depth = 0;
+            bool spaced = false;
             for (std::size_t i = start; i < m_p; ++i) {
                 if (m_t[i].kind == Tok::LParen && depth++ == 0 && m_t[i].spaceBefore) {
                     lastParen = i;
+                    spaced = true;
                     break;
                 }
                 if (m_t[i].kind == Tok::RParen)
                     --depth;
             }
-            m_p = start;
-            target = parsePostfix(true, nullptr, lastParen);
+            if (spaced || m_t[m_p - 1].kind == Tok::RParen) {
+                m_p = start;
+                target = parsePostfix(true, nullptr, lastParen);
+            }
         }
         ExprList args;
         do {

@@ -214,7 +214,7 @@ Value Value::array(std::vector<Value> items)
 int Value::varType() const noexcept
 {
     if (m_type == VarType::Array)
-        return static_cast<int>(VarType::Array) + static_cast<int>(VarType::Variant);
+        return static_cast<int>(VarType::Array) + static_cast<int>(m_array ? m_array->element : VarType::Variant);
     return static_cast<int>(m_type);
 }
 
@@ -248,7 +248,7 @@ QString Value::typeName() const
     case VarType::Byte:
         return u"Byte"_s;
     case VarType::Array:
-        return u"Variant()"_s;
+        return m_array && m_array->element == VarType::Byte ? u"Byte()"_s : u"Variant()"_s;
     case VarType::Variant:
         break;
     }
