@@ -1,6 +1,7 @@
 #include "engine.h"
 
 #include "interpreter.h"
+#include "localeformat.h"
 #include "parser.h"
 #include "program.h"
 
@@ -59,6 +60,7 @@ Status run(const Program& program, const RunContext& context)
 {
     const ProgramData& data = program.data();
     Run state(data, context);
+    const LocaleScope locale(state.locale.get());
     for (const auto& [name, object] : context.objects) {
         auto slot = data.globalSlots.constFind(name.toLower());
         if (slot == data.globalSlots.cend())

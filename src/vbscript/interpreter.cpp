@@ -319,6 +319,7 @@ Run::Run(const ProgramData& p, const RunContext& c)
     , globals(static_cast<std::size_t>(p.globalCount))
     , defined(p.globalDeclared)
     , err(std::make_shared<ErrObject>())
+    , locale(c.locale ? c.locale : std::make_shared<qint32>(1033))
 {
     globals[static_cast<std::size_t>(p.errSlot)] = Value(std::static_pointer_cast<Object>(err));
     defined[static_cast<std::size_t>(p.errSlot)] = true;

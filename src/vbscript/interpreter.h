@@ -26,7 +26,7 @@ struct Run
     qint64 held = 0; // bytes of strings and arrays held by variables
     std::shared_ptr<ErrObject> err;
     RandomNumbers random;
-    qint32 locale = 1033; // SetLocale's LCID; the formatting functions write United States English
+    std::shared_ptr<qint32> locale; // SetLocale's LCID (the context's cell, or the run's own)
     // Code compiled as the page runs (ExecuteGlobal, Execute, Eval) that made procedures or classes, kept
     // for as long as they may be called; and the globals, procedures and classes it made, by lower-case name.
     std::vector<std::shared_ptr<const ProgramData>> compiled;

@@ -3,6 +3,7 @@
 #include "builtins.h"
 #include "convert.h"
 #include "lexer.h"
+#include "localeformat.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -1355,16 +1356,14 @@ private:
         }
         return parsePostfix(false);
     }
-    // The negative of a numeric literal as one constant of the right subtype (-32768 is an Integer), where
-    // there is one.
+    // The negative of a numeric literal as one constant of the literal's own subtype, where there is one: the
+    // literal 32768 is a Long, and so is -32768.
     static std::optional<Value> negatedLiteral(const Value& v)
     {
         switch (v.type()) {
         case VarType::Integer:
             return v.integerValue() == -32768 ? Value(32768) : Value::integer(static_cast<qint16>(-v.integerValue()));
         case VarType::Long:
-            if (v.longInt() == 32768)
-                return Value::integer(-32768);
             if (v.longInt() == std::numeric_limits<qint32>::min())
                 return std::nullopt;
             return Value(-v.longInt());
@@ -1474,6 +1473,9 @@ private:
             return literal;
         }
         case Tok::DateLiteral: {
+            // A date literal is read in the United States order whatever the run's locale: #12/31/1999#.
+            static const qint32 unitedStates = 1033;
+            const LocaleScope literalLocale(&unitedStates);
             auto date = convert::parseDate(m_literals[static_cast<std::size_t>(token.index)]);
             if (!date)
                 fail(errors::SyntaxError, at);

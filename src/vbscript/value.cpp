@@ -315,7 +315,7 @@ Result<QString> Value::toString() const
     case VarType::Single: {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(m_scalar.f));
-        return QString::fromLatin1(buffer);
+        return convert::withDecimal(QString::fromLatin1(buffer));
     }
     case VarType::Double:
         return convert::formatDouble(m_scalar.d);
