@@ -801,6 +801,7 @@ Result<Value> NewExpr::eval(Frame& frame) const
         return raiseAt(errors::ClassNotDefined, offset, name);
     }
     auto instance = std::make_shared<ClassInstance>(*definition, frame.run);
+    keepInstance(frame.run, instance);
     Frame inside {frame.run, nullptr, {}, {}, false, instance.get()};
     for (const auto& [field, bounds] : definition->fieldArrays) {
         auto upper = indexes(inside, bounds);

@@ -34,6 +34,8 @@ struct Run
     std::deque<Value> dynamicGlobals;
     QHash<QString, const Symbol*> dynamicNames;
     QHash<QString, const ClassDef*> dynamicClasses;
+    // Every instance of a script class the run made, for its end (endInstances).
+    std::vector<std::weak_ptr<ClassInstance>> instances;
     // Held while the run lasts; an instance of a script class outliving it (kept by the host) runs nothing.
     std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
 
