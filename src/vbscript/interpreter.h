@@ -57,6 +57,14 @@ struct Run
     static qint64 weight(const Value& value);
 };
 
+// The variables Execute made inside one call of a procedure: local to the call, as the procedure's own are.
+struct ExecutedLocals
+{
+    std::deque<Symbol> symbols;
+    std::deque<Value> values;
+    QHash<QString, const Symbol*> names; // by lower-case name
+};
+
 struct Frame
 {
     Run& run;
@@ -65,6 +73,7 @@ struct Frame
     std::vector<Value*> cells; // a ByRef parameter points at the caller's variable
     bool resumeNext = false;
     ClassInstance* self = nullptr; // `Me` in a method of a class
+    std::shared_ptr<ExecutedLocals> executed = nullptr; // made by the first Execute that makes a variable in the call
 };
 
 // Errors that no On Error Resume Next catches: the end of the page and the run's limits.

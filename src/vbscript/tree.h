@@ -73,6 +73,7 @@ struct Symbol
         Dynamic, // a global made by code compiled while the page runs (ExecuteGlobal): a slot of the run's own
         Field, // a variable of the class whose procedure runs: a slot of the instance
         Member, // a procedure or property of that class, called on the instance
+        ExecutedLocal, // a variable first assigned by Execute inside a procedure: a slot of that call's own
         Unresolved
     };
     Kind kind = Unresolved;
