@@ -308,10 +308,11 @@ private:
                 }
                 Symbol* global = m_global.names.value(index);
                 const QString key = global ? QString() : m_names.lower(index);
-                if (!global && symbol->assigned && scope->procedure && !m_program.optionExplicit && !findBuiltin(key)
-                    && !findConstant(key)) {
+                if (!global && symbol->assigned && scope->procedure && (!m_program.optionExplicit || symbol->redimmed)
+                    && !findBuiltin(key) && !findConstant(key)) {
                     symbol->kind = Symbol::Local;
                     symbol->slot = scope->procedure->localCount++;
+                    symbol->declared = symbol->declared || symbol->redimmed;
                     continue;
                 }
                 if (!global) {
@@ -736,6 +737,12 @@ private:
             const qint32 nameAt = cur().offset;
             DimStmt::Item item;
             item.variable = nameNode(identifier(), true, nameAt);
+            // ReDim declares a dynamic array where none of that name is: at the page's level at once, in a
+            // procedure once it is known that no global has the name.
+            Symbol* named = static_cast<NameExpr*>(item.variable.get())->symbol;
+            named->redimmed = true;
+            if (!m_scope->procedure && !m_scope->classDef)
+                named->declared = true;
             item.bounds = parseBounds();
             if (item.bounds.empty())
                 fail(errors::SyntaxError, nameAt);

@@ -79,6 +79,7 @@ struct Symbol
     Kind kind = Unresolved;
     bool declared = false; // by Dim, Const, a parameter, a procedure; else made by first use
     bool assigned = false; // the target of an assignment in its scope (decides local or global)
+    bool redimmed = false; // named by ReDim in its scope, which declares it there unless an outer one exists
     int slot = -1; // local, global or field slot; procedure index; member index
     const Builtin* builtin = nullptr;
     const struct Procedure* procedure = nullptr; // a Procedure symbol's Sub or Function
