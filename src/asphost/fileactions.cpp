@@ -212,7 +212,9 @@ vbscript::Status deleteFolders(const FileContext& context, const QString& spec, 
         // The data folder itself stays: it is where every later write goes.
         if (path == context.rule->resolve(context.rule->dataFolder(), Access::Write).value_or(QString()))
             return vbscript::raise(PermissionDenied);
-        Q_UNUSED(force);
+        // A read-only folder goes only with force, as a read-only file does.
+        if (!force && !(QFileInfo(path).permissions() & QFileDevice::WriteOwner))
+            return vbscript::raise(PermissionDenied);
         if (!QDir(path).removeRecursively())
             return vbscript::raise(PermissionDenied);
     }

@@ -17,7 +17,7 @@ vbscript::Status copyFolders(const FileContext& context, const QString& source, 
                              bool overwrite);
 vbscript::Status moveFiles(const FileContext& context, const QString& source, const QString& destination);
 vbscript::Status moveFolders(const FileContext& context, const QString& source, const QString& destination);
-// A read-only file is deleted only with force.
+// A read-only file or folder is deleted only with force.
 vbscript::Status deleteFiles(const FileContext& context, const QString& spec, bool force);
 vbscript::Status deleteFolders(const FileContext& context, const QString& spec, bool force);
 // The folder made; "File already exists" when it is there, "Path not found" when its parent is not.

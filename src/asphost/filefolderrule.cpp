@@ -91,9 +91,4 @@ Result<QString> FolderRule::resolve(const QString& path, Access access) const
     return permissionDenied();
 }
 
-bool FolderRule::readable(const QString& resolvedPath) const
-{
-    return resolve(resolvedPath, Access::Read).has_value();
-}
-
 } // namespace kiv::asp

@@ -29,8 +29,6 @@ public:
     // The path resolved through its links, or "Permission denied" when the rule keeps the page from it. The data
     // folder is made if it is missing.
     Result<QString> resolve(const QString& path, Access access) const;
-    // Whether resolve would let the page read there (listings leave out what they may not show).
-    bool readable(const QString& resolvedPath) const;
 
     const QString& dataFolder() const { return m_dataFolder; }
 

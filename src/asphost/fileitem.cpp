@@ -65,7 +65,8 @@ Result<Value> FileItem::invoke(const QString& name, InvokeKind kind, std::span<V
         return Value(pagePath(m_path));
     if (isMember(name, u"Attributes") && noArguments()) {
         int bits = isFolder() ? Directory : Archive;
-        if (!info.isWritable())
+        // The owner's write permission, as a file's own mark rather than what this process may do.
+        if (!(info.permissions() & QFileDevice::WriteOwner))
             bits |= ReadOnly;
         if (info.fileName().startsWith(u'.'))
             bits |= Hidden;

@@ -205,8 +205,11 @@ const ComponentCase kFileSystemCases[] = {
      "fso.CopyFolder data & \"/box\", data & \"/box2\" : Show fso.GetFolder(data & \"/box2\").Files.Count\r\n"
      "fso.DeleteFile data & \"/box/*.txt\" : Show fso.GetFolder(data & \"/box\").Files.Count\r\n"
      "fso.DeleteFolder data & \"/box2\" : Show fso.FolderExists(data & \"/box2\")\r\n"
-     "fso.CreateFolder data & \"/box\" : ShowErr",
-     "0|58|0|FalseTrue|0|2|2|0|False|58|"},
+     "fso.CreateFolder data & \"/box\" : ShowErr\r\n"
+     "fso.GetFile(data & \"/one.txt\").Attributes = 1 : Show fso.GetFile(data & \"/one.txt\").Attributes And 1\r\n"
+     "fso.DeleteFile data & \"/one.txt\" : ShowErr\r\n"
+     "fso.DeleteFile data & \"/one.txt\", True : ShowErr : Show fso.FileExists(data & \"/one.txt\")",
+     "0|58|0|FalseTrue|0|2|2|0|False|58|1|70|0|False|"},
     {"TextStreamFromFileAndFolderObjects",
      "Set t = fso.GetFolder(data).CreateTextFile(\"made.txt\") : t.Write \"m\" : t.Close\r\n"
      "Show fso.GetFile(data & \"/made.txt\").OpenAsTextStream(1).ReadAll\r\n"
