@@ -72,6 +72,21 @@ inline Result<QString> textArgument(std::span<Value> args, std::size_t index)
     return textOf(args[index]);
 }
 
+// An optional argument as a number or a truth value: `otherwise` when it is not given or left out.
+inline Result<qint32> optionalLong(std::span<Value> args, std::size_t index, qint32 otherwise)
+{
+    if (index >= args.size() || args[index].isMissing())
+        return otherwise;
+    return longOf(args[index]);
+}
+
+inline Result<bool> optionalBool(std::span<Value> args, std::size_t index, bool otherwise)
+{
+    if (index >= args.size() || args[index].isMissing())
+        return otherwise;
+    return boolOf(args[index]);
+}
+
 // An index argument: a number (1-based) rather than a name.
 inline bool isIndex(const Value& value)
 {

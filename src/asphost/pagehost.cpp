@@ -289,10 +289,24 @@ void PageHost::endSessions()
 
 std::shared_ptr<vbscript::Object> PageHost::serverForEvent(Watchdog::Registration& watch)
 {
-    return std::make_shared<ServerObject>(ServerObject::Context {
-        m_services.objects(), platform::CreationContext {platform::Role::Shopper, QString()}, m_services.codePage(),
-        m_siteFolder, QStringLiteral("/global.asa"), [&watch] { return watch.seconds(); },
-        [&watch](int seconds) { watch.setSeconds(seconds); }});
+    return std::make_shared<ServerObject>(
+        ServerObject::Context {m_services.objects(),
+                               platform::CreationContext {platform::Role::Shopper, QString()},
+                               m_services.codePage(),
+                               m_siteFolder,
+                               QStringLiteral("/global.asa"),
+                               [&watch] { return watch.seconds(); },
+                               [&watch](int seconds) { watch.setSeconds(seconds); },
+                               {},
+                               fileContext()});
+}
+
+FileContext PageHost::fileContext() const
+{
+    return FileContext {std::make_shared<const FolderRule>(m_siteFolder,
+                                                           m_services.settings().effectivePageDataFolder(),
+                                                           m_services.windowsDirectory()),
+                        m_services.codePage()};
 }
 
 vbscript::Status PageHost::runEvent(const vbscript::Program& program,
@@ -382,7 +396,7 @@ PageOutcome PageHost::runPage(const HttpRequest& request, const QString& pageFil
     auto server = std::make_shared<ServerObject>(ServerObject::Context {
         m_services.objects(), platform::CreationContext {platform::Role::Shopper, request.remoteAddress}, codePage,
         m_siteFolder, virtualPath, [&watch] { return watch.seconds(); },
-        [&watch](int seconds) { watch.setSeconds(seconds); }, executePage});
+        [&watch](int seconds) { watch.setSeconds(seconds); }, executePage, fileContext()});
     const auto create = [server](const QString& progId) { return server->createObject(progId); };
     if (!events.objects.empty()) {
         session->setStaticObjects(std::make_shared<StaticObjects>(declaredFor(events.objects, false), create));

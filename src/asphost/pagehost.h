@@ -2,6 +2,7 @@
 
 #include "applicationobject.h"
 #include "asperrorobject.h"
+#include "filefolderrule.h"
 #include "globalasa.h"
 #include "httpexchange.h"
 #include "pagecache.h"
@@ -98,6 +99,8 @@ private:
     vbscript::Status runEvent(const vbscript::Program& program,
                               std::vector<std::pair<QString, std::shared_ptr<vbscript::Object>>> objects);
     std::shared_ptr<vbscript::Object> serverForEvent(Watchdog::Registration& watch);
+    // What the components that touch files are made with: the site folder read only, the data folder.
+    FileContext fileContext() const;
 
     const platform::Services& m_services;
     QString m_siteFolder;

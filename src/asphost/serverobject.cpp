@@ -3,6 +3,7 @@
 #include "asperrorobject.h"
 #include "automationbridge.h"
 #include "encoding.h"
+#include "filecomponents.h"
 #include "platform/automation.h"
 #include "platform/codepage.h"
 #include "vbscript/engine.h"
@@ -36,6 +37,8 @@ Result<std::shared_ptr<vbscript::Object>> ServerObject::createObject(const QStri
 {
     if (auto own = vbscript::createLanguageObject(progId)) // "VBScript.RegExp"
         return own;
+    if (auto files = createFileComponent(progId, m_context.files))
+        return files;
     auto object = m_context.objects.create(progId, m_context.creation);
     if (!object)
         return vbscript::raise(vbscript::errors::CannotCreateObject,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "filefolderrule.h"
 #include "members.h"
 #include "platform/automation.h"
 
@@ -34,6 +35,8 @@ public:
         // Server.Execute and Server.Transfer: runs the page of the path (as MapPath reads it) with this run's
         // objects; a failure is the error where it stood in that page.
         std::function<vbscript::Status(const QString& path)> execute = {};
+        // What the components that touch files are made with (FileSystemObject, ADODB.Stream).
+        FileContext files;
     };
 
     explicit ServerObject(Context context)

@@ -136,6 +136,10 @@ constexpr SettingKey kKeys[] = {
            u"run-time error"),
     number(u"asp/allSessionsBytes", &Settings::aspAllSessionsBytes, u"67108864", 1024, 1LL << 40,
            u"bytes of values all sessions hold together; a page that stores more stops with a run-time error"),
+    text(u"asp/dataFolder", &Settings::aspDataFolder, u"",
+         u"the one folder where pages' files go (FileSystemObject, ADODB.Stream): pages read the site folder and "
+         u"this one and write only here; never served, and never the Windows directory",
+         u"`~/.local/share/Kiv/Storevane/page-data`"),
     text(u"asp/sessionCookieSameSite", &Settings::aspSessionCookieSameSite, u"Strict",
          u"the SameSite attribute of the session cookie: `Strict`, or `Lax` for a shop that is entered by links "
          u"from other sites with a session already open (any other value is taken as `Strict`)"),
@@ -265,6 +269,13 @@ QString Settings::effectivePrintFolder() const
         return printFolder;
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return documents.isEmpty() ? QDir::homePath() : documents;
+}
+
+QString Settings::effectivePageDataFolder() const
+{
+    if (!aspDataFolder.isEmpty())
+        return aspDataFolder;
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/page-data");
 }
 
 QString Settings::effectiveRemovedOrdersFolder() const

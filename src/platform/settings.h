@@ -53,6 +53,7 @@ struct Settings
     qint64 aspSessionBytes {}; // values one session holds, text counted as UTF-16
     qint64 aspAllSessionsBytes {}; // values all sessions hold together
     QString aspSessionCookieSameSite; // "Strict" or "Lax"
+    QString aspDataFolder; // where pages' file components write; empty: the program's data folder's "page-data"
 
     // The names of every key, in the order of settingKeys().
     static QStringList keys();
@@ -69,6 +70,7 @@ struct Settings
     QString effectiveBackupFolder() const;
     QString effectivePrintFolder() const;
     QString effectiveRemovedOrdersFolder() const;
+    QString effectivePageDataFolder() const;
 };
 
 // One key of the settings: its name (in QSettings and after --setting), the member it fills, its default

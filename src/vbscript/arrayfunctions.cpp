@@ -59,6 +59,16 @@ Result<Value> fSplit(Frame& f, Args a)
     return Value::array(std::move(parts));
 }
 // The items of a one-dimensional array: Join and Filter take no other.
+// An array argument: an object stands for the array its default member gives (a collection class whose
+// default property answers its items).
+Result<Value> arrayArgument(const Value& v)
+{
+    if (!v.isObject())
+        return v;
+    if (!v.object())
+        return raise(errors::TypeMismatch);
+    return v.object()->invoke(QString(), InvokeKind::Get, {});
+}
 Result<const std::vector<Value>*> oneDimension(const Value& v)
 {
     if (!v.isArray())
@@ -69,7 +79,10 @@ Result<const std::vector<Value>*> oneDimension(const Value& v)
 }
 Result<Value> fJoin(Frame&, Args a)
 {
-    auto list = oneDimension(a[0]);
+    auto array = arrayArgument(a[0]);
+    if (!array)
+        return propagate(array);
+    auto list = oneDimension(*array);
     if (!list)
         return propagate(list);
     auto given = delimiterOf(a, 1);
@@ -90,7 +103,10 @@ Result<Value> fJoin(Frame&, Args a)
 }
 Result<Value> fFilter(Frame&, Args a)
 {
-    auto list = oneDimension(a[0]);
+    auto array = arrayArgument(a[0]);
+    if (!array)
+        return propagate(array);
+    auto list = oneDimension(*array);
     if (!list)
         return propagate(list);
     auto match = text(a, 1);
@@ -127,9 +143,12 @@ Result<Value> fArray(Frame& f, Args a)
 }
 template<bool Upper> Result<Value> fBound(Frame&, Args a)
 {
-    if (!a[0].isArray())
+    auto array = arrayArgument(a[0]);
+    if (!array)
+        return propagate(array);
+    if (!array->isArray())
         return raise(errors::TypeMismatch);
-    const auto& upper = a[0].arrayData()->upper;
+    const auto upper = array->arrayData()->upper;
     qint32 dimension = 1;
     if (has(a, 1)) {
         auto d = whole(a, 1);

@@ -2,6 +2,8 @@
 
 #include "interpreter.h"
 
+#include <bit>
+
 namespace kiv::vbscript {
 
 ClassInstance::ClassInstance(const ClassDef& definition, Run& run)
@@ -16,12 +18,43 @@ ClassInstance::~ClassInstance()
 {
     if (m_runAlive.expired())
         return;
-    if (m_definition.terminate) {
-        // an error inside Class_Terminate has no statement to stop: the release goes on without it
-        (void)callWithValues(m_run, *m_definition.terminate, this, {}, nullptr);
-    }
+    terminate();
     for (const Value& value : fields)
         m_run.held -= Run::weight(value);
+}
+
+void ClassInstance::terminate()
+{
+    if (std::exchange(m_terminated, true) || m_runAlive.expired() || !m_definition.terminate)
+        return;
+    // an error inside Class_Terminate has no statement to stop: the release goes on without it
+    (void)callWithValues(m_run, *m_definition.terminate, this, {}, nullptr);
+}
+
+void keepInstance(Run& run, const std::shared_ptr<ClassInstance>& instance)
+{
+    // Instances already gone are forgotten whenever the list has doubled, so a loop of New stays flat.
+    static constexpr std::size_t kFirstSweep = 64;
+    if (run.instances.size() >= kFirstSweep && std::has_single_bit(run.instances.size())) {
+        std::erase_if(run.instances, [](const std::weak_ptr<ClassInstance>& each) { return each.expired(); });
+        run.instances.reserve(std::bit_ceil(run.instances.size() + 1) * 2);
+    }
+    run.instances.push_back(instance);
+}
+
+void endInstances(Run& run)
+{
+    std::vector<std::shared_ptr<ClassInstance>> held;
+    for (const auto& each : run.instances)
+        if (auto instance = each.lock())
+            held.push_back(std::move(instance));
+    for (const auto& instance : held)
+        instance->terminate();
+    for (const auto& instance : held) {
+        std::vector<Value> released = std::move(instance->fields);
+        instance->fields.assign(released.size(), Value());
+    }
+    run.instances.clear();
 }
 
 Result<Value> ClassInstance::invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value* assigned)

@@ -1,5 +1,7 @@
 #include "convert.h"
 
+#include "localeformat.h"
+
 #include <QTime>
 #include <cmath>
 #include <cstdio>
@@ -47,6 +49,10 @@ std::optional<double> parseNumber(QStringView text)
             return static_cast<double>(static_cast<qint16>(v));
         return static_cast<double>(static_cast<qint32>(static_cast<quint32>(v)));
     }
+    // The locale's decimal separator is the point; its thousands separator may stand between digits.
+    const LocaleFormat& locale = currentLocale();
+    const QChar decimal = locale.decimal;
+    const QChar group = locale.group;
     QString plain;
     plain.reserve(n - i);
     bool digits = false, point = false, exponent = false;
@@ -58,11 +64,11 @@ std::optional<double> parseNumber(QStringView text)
         if (c.isDigit() && c.unicode() < 128) {
             digits = true;
             plain += c;
-        } else if (c == u',' && !point && !exponent && digits) {
+        } else if ((c == group || (group == u'\u00A0' && c == u' ')) && !point && !exponent && digits) {
             continue;
-        } else if (c == u'.' && !point && !exponent) {
+        } else if (c == decimal && !point && !exponent) {
             point = true;
-            plain += c;
+            plain += u'.';
         } else if ((c == u'e' || c == u'E' || c == u'd' || c == u'D') && digits && !exponent) {
             exponent = true;
             plain += u'e';
@@ -89,7 +95,15 @@ QString formatDouble(double d)
         return u"0"_s;
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.15G", d);
-    return QString::fromLatin1(buffer);
+    return withDecimal(QString::fromLatin1(buffer));
+}
+
+QString withDecimal(QString number)
+{
+    const QChar decimal = currentLocale().decimal;
+    if (decimal != u'.')
+        number.replace(u'.', decimal);
+    return number;
 }
 
 QString formatCurrency(qint64 units)
@@ -102,7 +116,7 @@ QString formatCurrency(qint64 units)
         QString digits = QString::number(fraction).rightJustified(4, u'0');
         while (digits.endsWith(u'0'))
             digits.chop(1);
-        text += u'.' + digits;
+        text += currentLocale().decimal + digits;
     }
     return negative ? u'-' + text : text;
 }
@@ -147,12 +161,9 @@ QString formatDate(double ole)
 {
     const QDate date = datePart(ole);
     const int seconds = secondsOfDay(ole);
-    QString dateText
-        = QString::number(date.month()) + u'/' + QString::number(date.day()) + u'/' + QString::number(date.year());
-    const int hour = seconds / 3600;
-    QString timeText = QString::number(hour % 12 == 0 ? 12 : hour % 12) + u':'
-        + QString::number(seconds / 60 % 60).rightJustified(2, u'0') + u':'
-        + QString::number(seconds % 60).rightJustified(2, u'0') + (hour < 12 ? u" AM"_s : u" PM"_s);
+    const LocaleFormat& locale = currentLocale();
+    const QString dateText = locale.shortDate(date.year(), date.month(), date.day());
+    const QString timeText = locale.longTime(seconds);
     if (std::trunc(ole) == 0) // day zero has no date part: CDate(0) is "12:00:00 AM"
         return timeText;
     if (seconds == 0)
@@ -192,6 +203,8 @@ std::optional<double> parseDate(QStringView text)
         } kind;
         QString text;
     };
+    const LocaleFormat& locale = currentLocale();
+    const QChar dateSeparator = locale.dateSeparator;
     std::vector<Token> tokens;
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
@@ -210,7 +223,8 @@ std::optional<double> parseDate(QStringView text)
         } else if (c == u':') {
             tokens.push_back({Token::Colon, {}});
             ++i;
-        } else if (c == u' ' || c == u',' || c == u'/' || c == u'-' || c == u'\t') {
+        } else if (c == u' ' || c == u',' || c == u'/' || c == u'-' || c == u'\t'
+                   || (c == u'.' && dateSeparator == u'.')) {
             ++i;
         } else {
             return std::nullopt;
@@ -271,14 +285,19 @@ std::optional<double> parseDate(QStringView text)
             year = dateNumbers[0];
             month = dateNumbers[1];
             day = dateNumbers[2];
+        } else if (locale.order == LocaleFormat::DateOrder::DayMonthYear) {
+            day = dateNumbers[0];
+            month = dateNumbers[1];
+            year = dateNumbers[2];
         } else { // the United States order: month, day, year
             month = dateNumbers[0];
             day = dateNumbers[1];
             year = dateNumbers[2];
         }
     } else if (dateNumbers.size() == 2) {
-        month = dateNumbers[0];
-        day = dateNumbers[1];
+        const bool dayFirst = locale.order == LocaleFormat::DateOrder::DayMonthYear;
+        month = dateNumbers[dayFirst ? 1 : 0];
+        day = dateNumbers[dayFirst ? 0 : 1];
         year = QDate::currentDate().year();
     } else if (dateNumbers.empty()) {
         haveDate = false;

@@ -1,6 +1,7 @@
 // The date and time functions: Now, Year, Weekday, DateAdd, DateDiff, FormatDateTime and the rest.
 #include "builtinlibrary.h"
 #include "convert.h"
+#include "localeformat.h"
 
 #include <QDateTime>
 #include <QLocale>
@@ -237,16 +238,16 @@ Result<Value> fFormatDateTime(Frame&, Args a)
     }
     const QDate date = convert::datePart(*d);
     const int seconds = convert::secondsOfDay(*d);
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const LocaleFormat& locale = currentLocale();
     switch (format) {
     case 0:
         return Value(convert::formatDate(*d));
     case 1:
-        return Value(us.toString(date, u"dddd, MMMM d, yyyy"_s));
+        return Value(locale.names.toString(date, locale.longDate));
     case 2:
-        return Value(convert::formatDate(std::trunc(*d)));
+        return Value(locale.shortDate(date.year(), date.month(), date.day()));
     case 3:
-        return Value(convert::formatDate(seconds / 86400.0).replace(u"12/30/1899"_s, u"12:00:00 AM"_s));
+        return Value(locale.longTime(seconds));
     case 4:
         return Value(QString::number(seconds / 3600).rightJustified(2, u'0') + u':'
                      + QString::number(seconds / 60 % 60).rightJustified(2, u'0'));
@@ -272,8 +273,8 @@ Result<Value> fMonthName(Frame&, Args a)
         return propagate(abbreviate);
     if (*month < 1 || *month > 12)
         return raise(errors::InvalidCall);
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
-    return Value(us.monthName(*month, *abbreviate ? QLocale::ShortFormat : QLocale::LongFormat));
+    const QLocale& names = currentLocale().names;
+    return Value(names.monthName(*month, *abbreviate ? QLocale::ShortFormat : QLocale::LongFormat));
 }
 // WeekdayName(weekday, abbreviate, firstdayofweek): weekday counts from the first day given (Sunday unless
 // told otherwise; vbUseSystemDayOfWeek is Sunday here).
@@ -291,9 +292,9 @@ Result<Value> fWeekdayName(Frame&, Args a)
     if (*day < 1 || *day > 7)
         return raise(errors::InvalidCall);
     const int sundayBased = (*day - 1 + *first - 1) % 7; // 0 is Sunday
-    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const QLocale& names = currentLocale().names;
     return Value(
-        us.dayName(sundayBased == 0 ? 7 : sundayBased, *abbreviate ? QLocale::ShortFormat : QLocale::LongFormat));
+        names.dayName(sundayBased == 0 ? 7 : sundayBased, *abbreviate ? QLocale::ShortFormat : QLocale::LongFormat));
 }
 
 // The week of the year `date` falls in, counted from the first week firstweekofyear names: the one with

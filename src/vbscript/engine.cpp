@@ -1,6 +1,8 @@
 #include "engine.h"
 
+#include "classinstance.h"
 #include "interpreter.h"
+#include "localeformat.h"
 #include "parser.h"
 #include "program.h"
 
@@ -59,6 +61,7 @@ Status run(const Program& program, const RunContext& context)
 {
     const ProgramData& data = program.data();
     Run state(data, context);
+    const LocaleScope locale(state.locale.get());
     for (const auto& [name, object] : context.objects) {
         auto slot = data.globalSlots.constFind(name.toLower());
         if (slot == data.globalSlots.cend())
@@ -68,12 +71,21 @@ Status run(const Program& program, const RunContext& context)
     }
     Frame frame {state, nullptr, {}, {}, false};
     auto outcome = data.main.exec(frame);
-    // the page's objects go while the run can still answer their Class_Terminate
+    // The page's objects go while the run can still answer their Class_Terminate, and the host's own objects
+    // (Response) last, after the instances still held, which may write in theirs.
+    std::vector<bool> host(state.globals.size());
+    for (const auto& [name, object] : context.objects)
+        if (auto slot = data.globalSlots.constFind(name.toLower()); slot != data.globalSlots.cend())
+            host[static_cast<std::size_t>(*slot)] = true;
     for (std::size_t slot = 0; slot < state.globals.size(); ++slot)
-        if (static_cast<int>(slot) != data.errSlot)
+        if (static_cast<int>(slot) != data.errSlot && !host[slot])
             Value released = std::move(state.globals[slot]);
     for (Value& global : state.dynamicGlobals)
         Value released = std::move(global);
+    endInstances(state);
+    for (std::size_t slot = 0; slot < state.globals.size(); ++slot)
+        if (host[slot])
+            Value released = std::move(state.globals[slot]);
     if (!outcome) {
         if (outcome.error().endOfPage)
             return {};

@@ -62,6 +62,10 @@ struct RunContext
     // The language's CreateObject(progId); a missing hook makes it "ActiveX component can't create object".
     std::function<Result<std::shared_ptr<Object>>(const QString& progId)> createObject;
     RunLimits limits;
+    // The run's LCID, which SetLocale and GetLocale change and read and CStr and the Format functions follow. A
+    // host that lets its own objects set it too (Response.LCID) shares the cell; null: the run keeps its own,
+    // beginning at 1033 (United States English).
+    std::shared_ptr<qint32> locale;
     // Set by the host (a page's time-out) to stop the run at the next statement.
     const std::atomic<bool>* cancel = nullptr;
 };

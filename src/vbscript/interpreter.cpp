@@ -37,6 +37,8 @@ Value* variableOf(Frame& frame, const Symbol& symbol, bool checkDefined)
         return &frame.self->fields[slot];
     if (symbol.kind == Symbol::Dynamic)
         return &frame.run.dynamicGlobals[slot];
+    if (symbol.kind == Symbol::ExecutedLocal)
+        return &frame.executed->values[slot];
     return nullptr;
 }
 
@@ -319,6 +321,7 @@ Run::Run(const ProgramData& p, const RunContext& c)
     , globals(static_cast<std::size_t>(p.globalCount))
     , defined(p.globalDeclared)
     , err(std::make_shared<ErrObject>())
+    , locale(c.locale ? c.locale : std::make_shared<qint32>(1033))
 {
     globals[static_cast<std::size_t>(p.errSlot)] = Value(std::static_pointer_cast<Object>(err));
     defined[static_cast<std::size_t>(p.errSlot)] = true;
@@ -409,6 +412,8 @@ Value* NameExpr::ref(Frame& frame) const
         return &frame.self->fields[static_cast<std::size_t>(symbol->slot)];
     if (symbol->kind == Symbol::Dynamic)
         return &frame.run.dynamicGlobals[static_cast<std::size_t>(symbol->slot)];
+    if (symbol->kind == Symbol::ExecutedLocal)
+        return &frame.executed->values[static_cast<std::size_t>(symbol->slot)];
     return nullptr;
 }
 
@@ -427,6 +432,8 @@ Result<Value> NameExpr::eval(Frame& frame) const
         return frame.self->fields[static_cast<std::size_t>(symbol->slot)];
     case Symbol::Dynamic:
         return frame.run.dynamicGlobals[static_cast<std::size_t>(symbol->slot)];
+    case Symbol::ExecutedLocal:
+        return frame.executed->values[static_cast<std::size_t>(symbol->slot)];
     case Symbol::Member: {
         static const ExprList none;
         return callMember(frame, *symbol, InvokeKind::Get, none, nullptr, offset);
@@ -461,7 +468,7 @@ Status NameExpr::call(Frame& frame) const
         return {};
     }
     if (symbol->kind == Symbol::Local || symbol->kind == Symbol::Global || symbol->kind == Symbol::Field
-        || symbol->kind == Symbol::Dynamic) {
+        || symbol->kind == Symbol::Dynamic || symbol->kind == Symbol::ExecutedLocal) {
         auto slot = storage(frame);
         if (!slot)
             return propagate(slot);
@@ -649,7 +656,8 @@ Result<Value> CallExpr::eval(Frame& frame) const
     case Symbol::Local:
     case Symbol::Global:
     case Symbol::Field:
-    case Symbol::Dynamic: {
+    case Symbol::Dynamic:
+    case Symbol::ExecutedLocal: {
         const Value* base = variableOf(frame, *symbol, checkDefined);
         if (!base) // a call of a function the page does not have
             return raiseAt(errors::TypeMismatch, offset, symbol->name);
@@ -800,6 +808,7 @@ Result<Value> NewExpr::eval(Frame& frame) const
         return raiseAt(errors::ClassNotDefined, offset, name);
     }
     auto instance = std::make_shared<ClassInstance>(*definition, frame.run);
+    keepInstance(frame.run, instance);
     Frame inside {frame.run, nullptr, {}, {}, false, instance.get()};
     for (const auto& [field, bounds] : definition->fieldArrays) {
         auto upper = indexes(inside, bounds);

@@ -26,7 +26,7 @@ struct Run
     qint64 held = 0; // bytes of strings and arrays held by variables
     std::shared_ptr<ErrObject> err;
     RandomNumbers random;
-    qint32 locale = 1033; // SetLocale's LCID; the formatting functions write United States English
+    std::shared_ptr<qint32> locale; // SetLocale's LCID (the context's cell, or the run's own)
     // Code compiled as the page runs (ExecuteGlobal, Execute, Eval) that made procedures or classes, kept
     // for as long as they may be called; and the globals, procedures and classes it made, by lower-case name.
     std::vector<std::shared_ptr<const ProgramData>> compiled;
@@ -34,6 +34,8 @@ struct Run
     std::deque<Value> dynamicGlobals;
     QHash<QString, const Symbol*> dynamicNames;
     QHash<QString, const ClassDef*> dynamicClasses;
+    // Every instance of a script class the run made, for its end (endInstances).
+    std::vector<std::weak_ptr<ClassInstance>> instances;
     // Held while the run lasts; an instance of a script class outliving it (kept by the host) runs nothing.
     std::shared_ptr<const bool> alive = std::make_shared<const bool>(true);
 
@@ -55,6 +57,14 @@ struct Run
     static qint64 weight(const Value& value);
 };
 
+// The variables Execute made inside one call of a procedure: local to the call, as the procedure's own are.
+struct ExecutedLocals
+{
+    std::deque<Symbol> symbols;
+    std::deque<Value> values;
+    QHash<QString, const Symbol*> names; // by lower-case name
+};
+
 struct Frame
 {
     Run& run;
@@ -63,6 +73,7 @@ struct Frame
     std::vector<Value*> cells; // a ByRef parameter points at the caller's variable
     bool resumeNext = false;
     ClassInstance* self = nullptr; // `Me` in a method of a class
+    std::shared_ptr<ExecutedLocals> executed = nullptr; // made by the first Execute that makes a variable in the call
 };
 
 // Errors that no On Error Resume Next catches: the end of the page and the run's limits.

@@ -2,6 +2,7 @@
 #include "builtinlibrary.h"
 #include "convert.h"
 #include "interpreter.h"
+#include "localeformat.h"
 
 #include <algorithm>
 #include <cmath>
@@ -239,9 +240,18 @@ QString fixedHalfAwayFromZero(double x, qint32 digits)
     return digits > 0 ? integral + u'.' + out.right(digits) : integral;
 }
 
-// FormatNumber and its kin, in the United States style: "1,234.50", "$1,234.50", "12.50%".
-Result<Value> formatted(Args a, const QString& prefix, const QString& suffix, double scale)
+// FormatNumber and its kin, in the run's locale: "1,234.50", "$1,234.50", "12.50%" in the United States,
+// "1.234,50", "1.234,50 €", "12,50%" in Germany.
+enum class Kind
 {
+    Number,
+    Currency,
+    Percent
+};
+Result<Value> formatted(Args a, Kind kind)
+{
+    const LocaleFormat& locale = currentLocale();
+    const double scale = kind == Kind::Percent ? 100 : 1;
     if (a[0].isNull())
         return raise(errors::TypeMismatch); // a format of nothing is no number to write
     auto d = number(a, 0);
@@ -267,7 +277,7 @@ Result<Value> formatted(Args a, const QString& prefix, const QString& suffix, do
     auto leading = tristate(2, true);
     if (!leading)
         return propagate(leading);
-    auto parens = tristate(3, prefix == u"$"_s);
+    auto parens = tristate(3, kind == Kind::Currency && locale.parenthesesForNegativeMoney);
     if (!parens)
         return propagate(parens);
     auto group = tristate(4, true);
@@ -280,29 +290,38 @@ Result<Value> formatted(Args a, const QString& prefix, const QString& suffix, do
         = *d < 0 && std::any_of(body.cbegin(), body.cend(), [](QChar c) { return c > u'0' && c <= u'9'; });
     if (!*leading && body.startsWith(u"0."_s))
         body.remove(0, 1);
+    qsizetype point = body.indexOf(u'.');
+    if (point >= 0)
+        body[point] = locale.decimal;
     if (*group) {
-        qsizetype point = body.indexOf(u'.');
         if (point < 0)
             point = body.size();
         for (qsizetype i = point - 3; i > 0; i -= 3)
-            body.insert(i, u',');
+            body.insert(i, locale.group);
     }
-    body = prefix + body + suffix;
+    if (kind == Kind::Percent)
+        body += u'%';
+    else if (kind == Kind::Currency && locale.money == LocaleFormat::Money::Before)
+        body = locale.currency + body;
+    else if (kind == Kind::Currency && locale.money == LocaleFormat::Money::BeforeSpace)
+        body = locale.currency + u' ' + body;
+    else if (kind == Kind::Currency)
+        body = body + u' ' + locale.currency;
     if (negative)
         body = *parens ? QString(u'(' + body + u')') : QString(u'-' + body);
     return Value(body);
 }
 Result<Value> fFormatNumber(Frame&, Args a)
 {
-    return formatted(a, QString(), QString(), 1);
+    return formatted(a, Kind::Number);
 }
 Result<Value> fFormatCurrency(Frame&, Args a)
 {
-    return formatted(a, u"$"_s, QString(), 1);
+    return formatted(a, Kind::Currency);
 }
 Result<Value> fFormatPercent(Frame&, Args a)
 {
-    return formatted(a, QString(), u"%"_s, 100);
+    return formatted(a, Kind::Percent);
 }
 
 const Builtin mathLibrary[] = {

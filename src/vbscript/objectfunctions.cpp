@@ -62,12 +62,12 @@ constexpr Locale locales[] = {
 
 Result<Value> fGetLocale(Frame& f, Args)
 {
-    return Value(static_cast<int>(f.run.locale));
+    return Value(static_cast<int>(*f.run.locale));
 }
 // SetLocale(lcid or name): answers the locale it replaces; 0, or no argument, is the default one.
 Result<Value> fSetLocale(Frame& f, Args a)
 {
-    const qint32 previous = f.run.locale;
+    const qint32 previous = *f.run.locale;
     qint32 wanted = 1033;
     if (has(a, 0)) {
         auto v = given(a, 0);
@@ -90,7 +90,7 @@ Result<Value> fSetLocale(Frame& f, Args a)
             return raise(errors::InvalidCall);
         wanted = found->lcid;
     }
-    f.run.locale = wanted;
+    *f.run.locale = wanted;
     return Value(static_cast<int>(previous));
 }
 

@@ -3,6 +3,7 @@
 #include "builtins.h"
 #include "convert.h"
 #include "lexer.h"
+#include "localeformat.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -307,10 +308,11 @@ private:
                 }
                 Symbol* global = m_global.names.value(index);
                 const QString key = global ? QString() : m_names.lower(index);
-                if (!global && symbol->assigned && scope->procedure && !m_program.optionExplicit && !findBuiltin(key)
-                    && !findConstant(key)) {
+                if (!global && symbol->assigned && scope->procedure && (!m_program.optionExplicit || symbol->redimmed)
+                    && !findBuiltin(key) && !findConstant(key)) {
                     symbol->kind = Symbol::Local;
                     symbol->slot = scope->procedure->localCount++;
+                    symbol->declared = symbol->declared || symbol->redimmed;
                     continue;
                 }
                 if (!global) {
@@ -651,19 +653,24 @@ private:
             return statement;
         }
         // A call without parentheses: the arguments follow. A parenthesis the chain took belongs to them:
-        // the first one after a blank, else the last one.
+        // the first one after a blank, else the last one when the chain ends with it. In
+        // `f.Open(x).Write "a"` the chain goes on after it, so it is the chain's own.
         if (lastParen != 0) {
             int depth = 0;
+            bool spaced = false;
             for (std::size_t i = start; i < m_p; ++i) {
                 if (m_t[i].kind == Tok::LParen && depth++ == 0 && m_t[i].spaceBefore) {
                     lastParen = i;
+                    spaced = true;
                     break;
                 }
                 if (m_t[i].kind == Tok::RParen)
                     --depth;
             }
-            m_p = start;
-            target = parsePostfix(true, nullptr, lastParen);
+            if (spaced || m_t[m_p - 1].kind == Tok::RParen) {
+                m_p = start;
+                target = parsePostfix(true, nullptr, lastParen);
+            }
         }
         ExprList args;
         do {
@@ -730,6 +737,12 @@ private:
             const qint32 nameAt = cur().offset;
             DimStmt::Item item;
             item.variable = nameNode(identifier(), true, nameAt);
+            // ReDim declares a dynamic array where none of that name is: at the page's level at once, in a
+            // procedure once it is known that no global has the name.
+            Symbol* named = static_cast<NameExpr*>(item.variable.get())->symbol;
+            named->redimmed = true;
+            if (!m_scope->procedure && !m_scope->classDef)
+                named->declared = true;
             item.bounds = parseBounds();
             if (item.bounds.empty())
                 fail(errors::SyntaxError, nameAt);
@@ -1350,16 +1363,14 @@ private:
         }
         return parsePostfix(false);
     }
-    // The negative of a numeric literal as one constant of the right subtype (-32768 is an Integer), where
-    // there is one.
+    // The negative of a numeric literal as one constant of the literal's own subtype, where there is one: the
+    // literal 32768 is a Long, and so is -32768.
     static std::optional<Value> negatedLiteral(const Value& v)
     {
         switch (v.type()) {
         case VarType::Integer:
             return v.integerValue() == -32768 ? Value(32768) : Value::integer(static_cast<qint16>(-v.integerValue()));
         case VarType::Long:
-            if (v.longInt() == 32768)
-                return Value::integer(-32768);
             if (v.longInt() == std::numeric_limits<qint32>::min())
                 return std::nullopt;
             return Value(-v.longInt());
@@ -1469,6 +1480,9 @@ private:
             return literal;
         }
         case Tok::DateLiteral: {
+            // A date literal is read in the United States order whatever the run's locale: #12/31/1999#.
+            static const qint32 unitedStates = 1033;
+            const LocaleScope literalLocale(&unitedStates);
             auto date = convert::parseDate(m_literals[static_cast<std::size_t>(token.index)]);
             if (!date)
                 fail(errors::SyntaxError, at);

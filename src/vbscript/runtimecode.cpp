@@ -35,15 +35,17 @@ private:
     const Procedure& m_procedure;
 };
 
-// The names the compiled text sees: the running procedure's (and its instance's members), the page's
-// globals, then what earlier compiled text made. A name none of them has becomes a global of the run.
+// The names the compiled text sees: the running procedure's (and its instance's members, and what Execute
+// made in this call of it), the page's globals, then what earlier compiled text made. A name none of them
+// has becomes a variable of the call when Execute runs inside a procedure, else a global of the run.
 class RunScope final : public OuterScope
 {
 public:
-    RunScope(Run& run, const Procedure* procedure, ClassInstance* self)
+    RunScope(Run& run, Frame* frame)
         : m_run(run)
-        , m_procedure(procedure)
-        , m_self(self)
+        , m_frame(frame)
+        , m_procedure(frame ? frame->procedure : nullptr)
+        , m_self(frame ? frame->self : nullptr)
     {
     }
 
@@ -52,6 +54,9 @@ public:
         if (m_procedure) {
             if (const Symbol* local = m_procedure->names.value(lowerName); local && local->kind != Symbol::Unresolved)
                 return local;
+            if (m_frame->executed)
+                if (const Symbol* made = m_frame->executed->names.value(lowerName))
+                    return made;
         }
         if (m_self) {
             const ClassDef& definition = m_self->definition();
@@ -67,7 +72,11 @@ public:
         }
         const ProgramData& page = m_run.program;
         if (const qint32 index = page.names->find(lowerName); index >= 0) {
-            if (const Symbol* global = page.globalNames.value(index); global && global->kind != Symbol::Unresolved)
+            // Inside a procedure, a global the page has neither declared nor assigned yet is not there to see.
+            const Symbol* global = page.globalNames.value(index);
+            const bool notYet = m_procedure && global && global->kind == Symbol::Global
+                && !m_run.defined[static_cast<std::size_t>(global->slot)];
+            if (global && global->kind != Symbol::Unresolved && !notYet)
                 return global;
         }
         if (const Symbol* made = m_run.dynamicNames.value(lowerName))
@@ -85,6 +94,19 @@ public:
 
     Symbol* newGlobal(const QString& lowerName) override
     {
+        if (m_procedure && !lowerName.isEmpty()) {
+            if (!m_frame->executed)
+                m_frame->executed = std::make_shared<ExecutedLocals>();
+            ExecutedLocals& locals = *m_frame->executed;
+            Symbol& symbol = locals.symbols.emplace_back();
+            symbol.kind = Symbol::ExecutedLocal;
+            symbol.slot = static_cast<int>(locals.values.size());
+            symbol.name = lowerName;
+            symbol.declared = true;
+            locals.values.emplace_back();
+            locals.names.insert(lowerName, &symbol);
+            return &symbol;
+        }
         Symbol& symbol = m_run.dynamicSymbols.emplace_back();
         symbol.kind = Symbol::Dynamic;
         symbol.slot = static_cast<int>(m_run.dynamicGlobals.size());
@@ -106,6 +128,7 @@ public:
 
 private:
     Run& m_run;
+    Frame* m_frame; // null for the global namespace (ExecuteGlobal, GetRef)
     const Procedure* m_procedure;
     ClassInstance* m_self;
 };
@@ -146,7 +169,7 @@ Result<Value> fGetRef(Frame& f, builtins::Args a)
     auto name = builtins::text(a, 0);
     if (!name)
         return propagate(name);
-    RunScope scope(f.run, nullptr, nullptr);
+    RunScope scope(f.run, nullptr);
     const Symbol* symbol = scope.find(name->toLower());
     if (!symbol || symbol->kind != Symbol::Procedure || !symbol->procedure)
         return raise(errors::InvalidCall);
@@ -176,7 +199,7 @@ Value procedureReference(Run& run, const Procedure& procedure)
 Status executeText(Frame& frame, const QString& text, bool global)
 {
     Run& run = frame.run;
-    RunScope scope(run, global ? nullptr : frame.procedure, global ? nullptr : frame.self);
+    RunScope scope(run, global ? nullptr : &frame);
     auto code = parse(text, scope, false);
     if (!code)
         return atCaller(code);
@@ -196,7 +219,7 @@ Status executeText(Frame& frame, const QString& text, bool global)
 
 Result<Value> evalText(Frame& frame, const QString& text)
 {
-    RunScope scope(frame.run, frame.procedure, frame.self);
+    RunScope scope(frame.run, &frame);
     auto code = parse(text, scope, true);
     if (!code)
         return atCaller(code);

@@ -73,11 +73,13 @@ struct Symbol
         Dynamic, // a global made by code compiled while the page runs (ExecuteGlobal): a slot of the run's own
         Field, // a variable of the class whose procedure runs: a slot of the instance
         Member, // a procedure or property of that class, called on the instance
+        ExecutedLocal, // a variable first assigned by Execute inside a procedure: a slot of that call's own
         Unresolved
     };
     Kind kind = Unresolved;
     bool declared = false; // by Dim, Const, a parameter, a procedure; else made by first use
     bool assigned = false; // the target of an assignment in its scope (decides local or global)
+    bool redimmed = false; // named by ReDim in its scope, which declares it there unless an outer one exists
     int slot = -1; // local, global or field slot; procedure index; member index
     const Builtin* builtin = nullptr;
     const struct Procedure* procedure = nullptr; // a Procedure symbol's Sub or Function

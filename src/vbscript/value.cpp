@@ -214,7 +214,7 @@ Value Value::array(std::vector<Value> items)
 int Value::varType() const noexcept
 {
     if (m_type == VarType::Array)
-        return static_cast<int>(VarType::Array) + static_cast<int>(VarType::Variant);
+        return static_cast<int>(VarType::Array) + static_cast<int>(m_array ? m_array->element : VarType::Variant);
     return static_cast<int>(m_type);
 }
 
@@ -248,7 +248,7 @@ QString Value::typeName() const
     case VarType::Byte:
         return u"Byte"_s;
     case VarType::Array:
-        return u"Variant()"_s;
+        return m_array && m_array->element == VarType::Byte ? u"Byte()"_s : u"Variant()"_s;
     case VarType::Variant:
         break;
     }
@@ -315,7 +315,7 @@ Result<QString> Value::toString() const
     case VarType::Single: {
         char buffer[32];
         std::snprintf(buffer, sizeof buffer, "%.7G", static_cast<double>(m_scalar.f));
-        return QString::fromLatin1(buffer);
+        return convert::withDecimal(QString::fromLatin1(buffer));
     }
     case VarType::Double:
         return convert::formatDouble(m_scalar.d);

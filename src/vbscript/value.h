@@ -205,6 +205,8 @@ struct ArrayData
     std::vector<Value> items;
     bool fixed = false; // declared with a size by Dim: ReDim refuses it
     int locks = 0; // items passed ByRef to a running procedure: ReDim and Erase refuse it meanwhile
+    // Byte for binary data a component hands over (ADODB.Stream's Read): every item a Byte; VarType 8209.
+    VarType element = VarType::Variant;
 
     // The item's place, or "Subscript out of range".
     Result<std::size_t> offset(const std::vector<qint32>& indexes) const;

@@ -114,6 +114,18 @@ const OutputCase classCases[] = {
      "[init]w[end local]after"},
     {"TerminateAtPageEnd", NOISY "Set g = New Noisy\ng.Name = \"g\"\nResponse.Write \"end\"", "[init]end[end g]"},
     {"TerminateOfATemporary", NOISY "Response.Write TypeName(New Noisy)", "[init][end ]Noisy"},
+    {"ArrayFunctionsTakeTheDefaultMembersArray",
+     "Class Items\n  Public Default Property Get All\n    All = Array(\"a\", \"b\")\n  End Property\nEnd Class\n"
+     "Set c = New Items\nResponse.Write Join(c, \"-\") & UBound(c) & LBound(c) & Join(Filter(c, \"b\"))",
+     "a-b10b"},
+    {"TerminateOfInstancesInACycleAtPageEnd",
+     "Class Link\n  Public Other, Tag\n  Private Sub Class_Terminate\n    Response.Write \"[end \" & Tag & \"]\"\n"
+     "  End Sub\nEnd Class\nSet a = New Link : a.Tag = \"a\"\nSet b = New Link : b.Tag = \"b\"\n"
+     "Set a.Other = b : Set b.Other = a\nSet a = Nothing : Set b = Nothing\nResponse.Write \"page\"",
+     "page[end a][end b]"},
+    {"TerminateOfAnInstanceTheHostKeeps",
+     NOISY "Set Session(\"k\") = New Noisy\nSession(\"k\").Name = \"kept\"\nResponse.Write \"page\"",
+     "[init]page[end kept]"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Language, Classes, ::testing::ValuesIn(classCases),

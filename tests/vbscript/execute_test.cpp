@@ -28,6 +28,13 @@ const OutputCase runTimeCodeCases[] = {
      "Class C\n  Private v\n  Sub Go\n    Execute \"v = 4\"\n    Response.Write v\n  End Sub\nEnd Class\n"
      "Set c = New C\nc.Go",
      "4"},
+    {"VariablesMadeByExecuteInAProcedureAreItsOwn",
+     "Sub S\n  Execute \"made = 7\"\n  Execute \"made = made + 1\"\n  Response.Write Eval(\"made\")\nEnd Sub\nS\n"
+     "Response.Write \"|\" & IsEmpty(made)",
+     "8|True"},
+    {"EachCallHasItsOwnExecutedVariables",
+     "Sub S(n)\n  Execute \"v = \" & n\n  If n < 2 Then S n + 1\n  Response.Write Eval(\"v\")\nEnd Sub\nS 0", "210"},
+    {"ExecuteInAProcedureStillAssignsAGlobal", "g = 1\nSub S\n  Execute \"g = 2\"\nEnd Sub\nS\nResponse.Write g", "2"},
     {"ExecuteManyLines", "Execute \"For i = 1 To 3\" & vbCrLf & \"Response.Write i\" & vbCrLf & \"Next\"", "123"},
     {"VariablesMadeByExecuteGlobalLast", "ExecuteGlobal \"Dim z: z = 5\"\nExecute \"Response.Write z\"", "5"},
     {"EvalReadsEqualsAsAComparison", "x = 3\nResponse.Write Eval(\"x = 3\") & Eval(\"x * 2\")", "True6"},
@@ -54,8 +61,8 @@ TEST_P(RunTimeCodeErrors, StopWithTheirError)
 const ErrorCase runTimeCodeErrorCases[] = {
     {"SyntaxErrorInTheText", "x = 1\nExecute \"x = \"", 1023, "Expected expression", 2},
     {"EvalOfStatements", "x = Eval(\"Dim y\")", 1002, nullptr, 1},
-    {"ErrorInAProcedureMadeByExecuteGlobal",
-     "ExecuteGlobal \"Sub Bad : x = 1 / 0 : End Sub\"\n\n\nBad", 11, nullptr, 4},
+    {"ErrorInAProcedureMadeByExecuteGlobal", "ExecuteGlobal \"Sub Bad : x = 1 / 0 : End Sub\"\n\n\nBad", 11, nullptr,
+     4},
     {"GetRefOfNoProcedure", "Set f = GetRef(\"Nothere\")", 5, nullptr, 1},
 };
 

@@ -32,7 +32,8 @@ const ExpressionCase expressionCases[] = {
     {"1", "1", "Integer"},
     {"32767", "32767", "Integer"},
     {"32768", "32768", "Long"},
-    {"-32768", "-32768", "Integer"},
+    {"-32768", "-32768", "Long"}, // the literal 32768 is a Long, and so is its negative
+    {"-32767", "-32767", "Integer"},
     {"2147483648", "2147483648", "Double"},
     {"1.5", "1.5", "Double"},
     {"&HFF", "255", "Integer"},

@@ -48,6 +48,15 @@ const OutputCase syntaxCases[] = {
      "65535 -1 Long -1 15"},
     {"BracketedCallTarget",
      "Function Twice(n)\n  Twice = n * 2\nEnd Function\na = Array(5, 6)\nResponse.Write (Twice)(4) & ((a))(1)", "86"},
+    {"CallOnTheResultOfACall",
+     "Set d = CreateObject(\"Scripting.Dictionary\")\nd.Add \"k\", CreateObject(\"Scripting.Dictionary\")\n"
+     "d.Item(\"k\").Add \"a\", 1\nd(\"k\").Add \"b\", 2\nResponse.Write d(\"k\").Count & Join(d.Item(\"k\").Keys)",
+     "2a b"},
+    {"ReDimDeclaresUnderOptionExplicit",
+     "Option Explicit\nSub S\n  ReDim a(2)\n  a(2) = 5\n  Response.Write UBound(a) & a(2)\nEnd Sub\nS\n"
+     "ReDim b(1)\nb(1) = 3\nResponse.Write b(1)",
+     "253"},
+    {"ReDimInAProcedureResizesTheGlobal", "Dim g()\nSub S\n  ReDim g(3)\nEnd Sub\nS\nResponse.Write UBound(g)", "3"},
     {"ConversionAsAStatement", "Call CInt(1)\nCInt 2\nCall Len(\"x\")\nResponse.Write \"ok\"", "ok"},
     {"ForEachGoesColumnByColumn",
      "Dim m(1, 2)\nFor i = 0 To 1\n  For j = 0 To 2\n    m(i, j) = i & j\n  Next\nNext\n"
