@@ -2,7 +2,7 @@
 # The manual page the program writes: mandoc finds nothing to warn of, and rendered at 80 columns no line
 # is wider. Usage: manpage_test.sh STOREVANE
 set -eu
-page=$(mktemp)
+page=$(mktemp --suffix=.1) # mandoc takes the section from the name
 trap 'rm -f "$page"' EXIT
 "$1" --man >"$page"
 mandoc -Tlint -W warning "$page"
