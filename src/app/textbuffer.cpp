@@ -1,6 +1,6 @@
 #include "textbuffer.h"
 
-#include <QIODevice>
+#include <QFileDevice>
 #include <QString>
 #include <QTextStream>
 
@@ -46,9 +46,12 @@ void TextBuffer::flush()
         m_out << QString::fromUtf8(bytes);
         return;
     }
-    // What the stream holds goes first, so that everything stays in the order it was written.
+    // What the stream holds goes first, so that everything stays in the order it was written; a file
+    // is flushed at once, as the stream flushes it, so that a failed write is known while the stream
+    // can still say so.
     m_out.flush();
-    if (device->write(bytes.data(), bytes.size()) != bytes.size())
+    auto* file = qobject_cast<QFileDevice*>(device);
+    if (device->write(bytes.data(), bytes.size()) != bytes.size() || (file && !file->flush()))
         m_out.setStatus(QTextStream::WriteFailed);
 }
 
