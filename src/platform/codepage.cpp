@@ -1,5 +1,7 @@
 #include "codepage.h"
 
+#include "prefault.h"
+
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -128,6 +130,7 @@ QString CodePage::decode(QByteArrayView bytes) const
     if (m_tables->singleByte) {
         QString text(bytes.size(), Qt::Uninitialized);
         char16_t* out = reinterpret_cast<char16_t*>(text.data());
+        prefault(out, text.size() * qsizetype(sizeof(char16_t)));
         const auto* in = reinterpret_cast<const quint8*>(bytes.data());
         const char16_t* table = m_tables->toUnicode.data();
         const qsizetype size = bytes.size();

@@ -1,4 +1,5 @@
 #include "filesnapshot.h"
+#include "prefault.h"
 
 #include <QFile>
 #include <cerrno>
@@ -72,6 +73,7 @@ Result<std::optional<FileSnapshot>> readExistingFile(const QString& path, qint64
         result = std::unexpected(unreadableFile(path, qt_error_string(EISDIR)));
     } else if (S_ISREG(info.st_mode) && info.st_size <= maxSize) {
         FileSnapshot snapshot {identityFrom(info), QByteArray(qsizetype(info.st_size), Qt::Uninitialized)};
+        prefault(snapshot.bytes.data(), snapshot.bytes.size());
         qsizetype done = 0;
         while (done < snapshot.bytes.size()) {
             const ssize_t got = ::read(fd, snapshot.bytes.data() + done, std::size_t(snapshot.bytes.size() - done));

@@ -3,7 +3,6 @@
 #include "profileline.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -56,10 +55,17 @@ std::size_t lineEndsIn(QByteArrayView bytes)
 #ifdef __SSE2__
     const __m128i cr = _mm_set1_epi8('\r');
     const __m128i lf = _mm_set1_epi8('\n');
-    for (; end - at >= 16; at += 16) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-        const __m128i found = _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf));
-        count += std::size_t(std::popcount(unsigned(_mm_movemask_epi8(found))));
+    // Each line end found adds one to its lane (0xFF is -1); the lanes are summed every 255 rounds,
+    // before one of them could overflow.
+    const __m128i zero = _mm_setzero_si128();
+    while (end - at >= 16) {
+        __m128i lanes = zero;
+        for (int round = 0; round < 255 && end - at >= 16; ++round, at += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            lanes = _mm_sub_epi8(lanes, _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        count += std::size_t(_mm_cvtsi128_si32(sums)) + std::size_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
     }
 #endif
     for (; at != end; ++at)
@@ -216,6 +222,7 @@ std::vector<QStringView> ProfileSection::numberedValues(QStringView prefix) cons
     // byNumber[n] is the first entry whose key is the prefix followed by n.
     std::vector<const ProfileEntry*> byNumber;
     const std::span<const ProfileEntry> all = entries();
+
     for (const ProfileEntry& entry : all) {
         const QStringView key = entry.name;
         if (!entry.isKey || key.size() <= length)
@@ -243,6 +250,7 @@ std::vector<QStringView> ProfileSection::numberedValues(QStringView prefix) cons
     }
     std::vector<QStringView> values;
     values.reserve(byNumber.size());
+
     for (std::size_t n = 1; n < byNumber.size() && byNumber[n]; ++n) {
         const QStringView value = ProfileData::valueViewOf(byNumber[n]->text, m_codePage);
         if (value.isEmpty())
