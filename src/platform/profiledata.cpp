@@ -227,6 +227,10 @@ std::vector<QStringView> ProfileSection::numberedValues(QStringView prefix) cons
         const QStringView key = entry.name;
         if (!entry.isKey || key.size() <= length)
             continue;
+        // A first character that differs even with the case bit set cannot begin a key of the list:
+        // the lists of a section after its items (taxes, shipping rates) pass over each item this way.
+        if (length > 0 && (key.front().unicode() | 0x20u) != (stem.front().unicode() | 0x20u))
+            continue;
         // Where the key's trailing digits begin.
         qsizetype digits = key.size();
         while (digits > 0 && isDigit(key[digits - 1]))
