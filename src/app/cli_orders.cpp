@@ -3,6 +3,7 @@
 #include "output.h"
 #include "platform/profileline.h"
 #include "refusals.h"
+#include "registry/marketregistry.h"
 #include "storecomponent/removedorders.h"
 
 #include <QJsonArray>
@@ -55,9 +56,10 @@ int runOrder(const CliArguments& arguments, platform::Services& services, CliIo&
             return wrongUse(io, u"--removed lists a market's kept copies; it takes no basket name."_s);
         return listRemoved(market, format, services, io);
     }
-    if (!isListedMarket(services, market))
-        return refuseUnlistedMarket(io, market);
-    const QStringList baskets = viewer.basketNames(market);
+    const auto registry = registryListing(services, market);
+    if (!registry)
+        return failed(io, registry.error());
+    const QStringList baskets = registry::MarketRegistry::basketNamesIn(**registry, market);
     if (arguments.positional().size() == 1) {
         QList<QStringList> lines;
         for (const QString& name : baskets)
@@ -66,12 +68,12 @@ int runOrder(const CliArguments& arguments, platform::Services& services, CliIo&
         return 0;
     }
     const QString& basket = arguments.positional().at(1);
-    if (basket.isEmpty())
-        return wrongUse(io, u"An empty basket name names no order."_s);
     const auto view = viewer.fullView(market, basket);
+    if (!view)
+        return failed(io, view.error());
     const bool listed = std::ranges::any_of(
         baskets, [&basket](const QString& name) { return platform::sameProfileName(name, basket); });
-    if (!view || !listed)
+    if (!listed)
         return refuse(io, u"%1 has no basket “%2”; storevane order %1 lists them."_s.arg(market, basket));
 
     const orders::OrderBoxes& boxes = view->boxes;

@@ -21,7 +21,10 @@ constexpr Option kDataOptions[] = {kFormatOption};
 
 int runMarkets(const CliArguments& arguments, platform::Services& services, CliIo& io)
 {
-    const QStringList markets = registry::MarketRegistry(services.reader()).markets();
+    const auto file = registry::MarketRegistry(services.reader()).load();
+    if (!file)
+        return failed(io, file.error());
+    const QStringList markets = registry::MarketRegistry::marketsIn(**file);
     if (*formatOf(arguments) == Format::Json) {
         JsonWriter json(io.out);
         json.beginObject();
@@ -120,19 +123,20 @@ void printJson(CliIo& io, const QString& market, const Catalogue& catalogue)
 int runCatalogue(const CliArguments& arguments, platform::Services& services, CliIo& io)
 {
     const QString& market = arguments.positional().front();
-    if (!isListedMarket(services, market))
-        return refuseUnlistedMarket(io, market);
+    // One version of the registry for the listing, the three lists and the fonts.
+    const auto file = registryListing(services, market);
+    if (!file)
+        return failed(io, file.error());
     namespace layout = registry::layout;
-    const auto file = services.reader().snapshot(layout::kRegistryFile);
     const auto listOf
         = [&](QStringView word, QStringView prefix, QStringView key, std::span<const QStringView> fields) {
-              return CatalogueList {word, prefix, key, fields, registry::readNumberedValues(*file, market, prefix)};
+              return CatalogueList {word, prefix, key, fields, registry::readNumberedValues(**file, market, prefix)};
           };
     const Catalogue catalogue {
         .items = listOf(u"item", {}, u"items", kItemFields),
         .taxes = listOf(u"tax", layout::kTaxPrefix, u"taxes", kTaxFields),
         .shipping = listOf(u"shipping", layout::kShippingPrefix, u"shipping", kShippingFields),
-        .fonts = registry::MarketRegistry(services.reader()).fonts(),
+        .fonts = registry::MarketRegistry::fontsIn(**file),
     };
     if (const Format format = *formatOf(arguments); format == Format::Json)
         printJson(io, market, catalogue);

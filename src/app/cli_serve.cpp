@@ -78,13 +78,21 @@ int runServe(const CliArguments& arguments, platform::Services& services, CliIo&
     const bool open = arguments.has(u"open"_s);
 
     webserver::SiteServer site(services, std::move(options));
-    // The server writes its own lines straight to the process's streams; nothing of ours may follow them.
+    // The server writes its address line straight to standard output; nothing of ours may follow it.
     io.out.flush();
     io.err.flush();
-    return webserver::runUntilSignal(site.server(), [&](const QString& address) {
-        if (open)
-            openInBrowser(address, io);
-    });
+    webserver::ServeStreams streams;
+    streams.say = [&io](const QString& sentence) {
+        tell(io, sentence);
+        io.err.flush();
+    };
+    return webserver::runUntilSignal(
+        site.server(),
+        [&](const QString& address) {
+            if (open)
+                openInBrowser(address, io);
+        },
+        streams);
 }
 
 } // namespace

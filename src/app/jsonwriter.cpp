@@ -8,42 +8,42 @@ namespace kiv::app {
 
 namespace {
 
-// The most characters a string of size characters takes written: each one as \uXXXX, and the quotes.
+// The most bytes a string of size characters takes written: each one as \uXXXX, and the quotes.
 qsizetype stringRoom(qsizetype size)
 {
     return 6 * size + 2;
 }
 
-char16_t* writeEscape(char16_t* out, char16_t c)
+char* writeEscape(char* out, char16_t c)
 {
-    *out++ = u'\\';
+    *out++ = '\\';
     switch (c) {
     case u'"':
     case u'\\':
-        *out++ = c;
+        *out++ = char(c);
         return out;
     case u'\b':
-        *out++ = u'b';
+        *out++ = 'b';
         return out;
     case u'\f':
-        *out++ = u'f';
+        *out++ = 'f';
         return out;
     case u'\n':
-        *out++ = u'n';
+        *out++ = 'n';
         return out;
     case u'\r':
-        *out++ = u'r';
+        *out++ = 'r';
         return out;
     case u'\t':
-        *out++ = u't';
+        *out++ = 't';
         return out;
     default:
         break;
     }
-    *out++ = u'u';
+    *out++ = 'u';
     for (int shift = 12; shift >= 0; shift -= 4) {
         const unsigned digit = (c >> shift) & 0xF;
-        *out++ = char16_t(digit < 10 ? u'0' + digit : u'a' + digit - 10);
+        *out++ = char(digit < 10 ? '0' + digit : 'a' + digit - 10);
     }
     return out;
 }
@@ -57,38 +57,37 @@ bool mayNeedEscape(char16_t c)
 
 // The text in quotes, escaped as QJsonDocument escapes it: a surrogate without its other half is
 // escaped too, since UTF-8 cannot carry it.
-char16_t* writeString(char16_t* out, QStringView text)
+char* writeString(char* out, QStringView text)
 {
     const std::u16string_view chars(text.utf16(), std::size_t(text.size()));
-    *out++ = u'"';
+    *out++ = '"';
     // Looking for a character to escape is one pass the compiler vectorises; most texts have none
-    // and are copied whole.
+    // and are encoded whole.
     bool plain = true;
     for (const char16_t c : chars)
         plain &= !mayNeedEscape(c);
     if (plain) {
-        out = std::copy(chars.begin(), chars.end(), out);
-        *out++ = u'"';
+        out = writeUtf8(out, text);
+        *out++ = '"';
         return out;
     }
-    for (auto at = chars.begin(); at != chars.end(); ++at) {
+    const char16_t* const end = chars.data() + chars.size();
+    for (const char16_t* at = chars.data(); at != end;) {
         const char16_t c = *at;
-        if (!mayNeedEscape(c)) {
-            *out++ = c;
-        } else if (QChar::isHighSurrogate(c) && at + 1 != chars.end() && QChar::isLowSurrogate(at[1])) {
-            *out++ = c;
-            *out++ = *++at;
+        if (!mayNeedEscape(c) || (QChar::isHighSurrogate(c) && at + 1 != end && QChar::isLowSurrogate(at[1]))) {
+            out = writeUtf8Character(out, at, end);
         } else {
             out = writeEscape(out, c);
+            ++at;
         }
     }
-    *out++ = u'"';
+    *out++ = '"';
     return out;
 }
 
-char16_t* writeIndent(char16_t* out, qsizetype levels)
+char* writeIndent(char* out, qsizetype levels)
 {
-    return std::fill_n(out, 4 * levels, u' ');
+    return std::fill_n(out, 4 * levels, ' ');
 }
 
 } // namespace
@@ -108,24 +107,24 @@ void JsonWriter::end()
     Q_ASSERT(!m_levels.isEmpty());
     const bool isObject = m_levels.last().isObject;
     m_levels.removeLast();
-    char16_t* out = m_text.room(4 * m_levels.size() + 3);
-    *out++ = u'\n';
+    char* out = m_text.room(4 * m_levels.size() + 3);
+    *out++ = '\n';
     out = writeIndent(out, m_levels.size());
-    *out++ = isObject ? u'}' : u']';
+    *out++ = isObject ? '}' : ']';
     if (m_levels.isEmpty())
-        *out++ = u'\n';
+        *out++ = '\n';
     m_text.written(out);
 }
 
 void JsonWriter::member(QStringView key, QStringView value)
 {
-    char16_t* out = beginValue(key, stringRoom(value.size()));
+    char* out = beginValue(key, stringRoom(value.size()));
     m_text.written(writeString(out, value));
 }
 
 void JsonWriter::element(QStringView value)
 {
-    char16_t* out = beginValue({}, stringRoom(value.size()));
+    char* out = beginValue({}, stringRoom(value.size()));
     m_text.written(writeString(out, value));
 }
 
@@ -141,32 +140,32 @@ void JsonWriter::element(std::span<const QStringView> keys, std::span<const QStr
     end();
 }
 
-char16_t* JsonWriter::beginValue(QStringView key, qsizetype valueRoom)
+char* JsonWriter::beginValue(QStringView key, qsizetype valueRoom)
 {
-    char16_t* out = m_text.room(2 + 4 * m_levels.size() + stringRoom(key.size()) + 2 + valueRoom);
+    char* out = m_text.room(2 + 4 * m_levels.size() + stringRoom(key.size()) + 2 + valueRoom);
     if (m_levels.isEmpty())
         return out;
     Level& level = m_levels.last();
     Q_ASSERT(level.isObject != key.isNull());
     Q_ASSERT(!level.isObject || level.isEmpty || level.lastKey < key);
     if (!level.isEmpty)
-        *out++ = u',';
-    *out++ = u'\n';
+        *out++ = ',';
+    *out++ = '\n';
     level.isEmpty = false;
     out = writeIndent(out, m_levels.size());
     if (level.isObject) {
         level.lastKey = key;
         out = writeString(out, key);
-        *out++ = u':';
-        *out++ = u' ';
+        *out++ = ':';
+        *out++ = ' ';
     }
     return out;
 }
 
 void JsonWriter::begin(QStringView key, bool isObject)
 {
-    char16_t* out = beginValue(key, 1);
-    *out++ = isObject ? u'{' : u'[';
+    char* out = beginValue(key, 1);
+    *out++ = isObject ? '{' : '[';
     m_text.written(out);
     m_levels.append(Level {.isObject = isObject, .isEmpty = true, .lastKey = {}});
 }

@@ -46,8 +46,8 @@ private:
     };
 
     // Starts a member (with its key) or an element of the current level, with room for valueRoom
-    // characters after it; answers where the value goes.
-    char16_t* beginValue(QStringView key, qsizetype valueRoom);
+    // bytes after it; answers where the value goes.
+    char* beginValue(QStringView key, qsizetype valueRoom);
     void begin(QStringView key, bool isObject);
 
     TextBuffer m_text;

@@ -1,9 +1,9 @@
 #include "output.h"
 
-#include "platform/profileline.h"
 #include "platform/services.h"
 #include "refusals.h"
 #include "registry/marketregistry.h"
+#include "registry/registrylayout.h"
 #include "tablines.h"
 
 #include <QJsonDocument>
@@ -46,9 +46,15 @@ int refuse(CliIo& io, const QString& sentence)
 
 bool isListedMarket(const platform::Services& services, const QString& market)
 {
-    const QStringList markets = registry::MarketRegistry(services.reader()).markets();
-    return std::ranges::any_of(markets,
-                               [&market](const QString& listed) { return platform::sameProfileName(listed, market); });
+    return registry::MarketRegistry::lists(*services.reader().snapshot(registry::layout::kRegistryFile), market);
+}
+
+Result<platform::ProfileReader::Snapshot> registryListing(const platform::Services& services, const QString& market)
+{
+    auto file = registry::MarketRegistry(services.reader()).load();
+    if (file && !registry::MarketRegistry::lists(**file, market))
+        return std::unexpected(unlistedMarketError(market));
+    return file;
 }
 
 } // namespace kiv::app

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "command.h"
+#include "platform/profilereader.h"
 #include "tablines.h"
 
 #include <QJsonObject>
@@ -44,5 +45,9 @@ int refuse(CliIo& io, const QString& sentence);
 
 // Whether the registry lists the market (names matched without case).
 bool isListedMarket(const platform::Services& services, const QString& market);
+
+// The registry as it stands, for a command about one market: an error when it cannot be read or
+// does not list the market.
+Result<platform::ProfileReader::Snapshot> registryListing(const platform::Services& services, const QString& market);
 
 } // namespace kiv::app

@@ -10,7 +10,19 @@ using namespace Qt::Literals::StringLiterals;
 
 int exitStatus(ErrorKind kind)
 {
-    return kind == ErrorKind::WrongUse ? kWrongUse : kRefused;
+    switch (kind) {
+    case ErrorKind::WrongUse:
+        return kWrongUse;
+    case ErrorKind::Failed:
+    case ErrorKind::NotFound:
+    case ErrorKind::Refused:
+    case ErrorKind::Unreadable:
+    case ErrorKind::Busy:
+    case ErrorKind::NotWritten:
+    case ErrorKind::LimitReached:
+        break;
+    }
+    return kRefused;
 }
 
 QString shown(const CliIo& io, const QString& text)
@@ -44,9 +56,15 @@ int wrongUse(CliIo& io, const QString& sentence)
     return failed(io, Error {sentence, ErrorKind::WrongUse});
 }
 
+Error unlistedMarketError(const QString& market)
+{
+    return Error {u"There is no market “%1” in the registry; storevane markets lists them."_s.arg(market),
+                  ErrorKind::Refused};
+}
+
 int refuseUnlistedMarket(CliIo& io, const QString& market)
 {
-    return refuse(io, u"There is no market “%1” in the registry; storevane markets lists them."_s.arg(market));
+    return failed(io, unlistedMarketError(market));
 }
 
 } // namespace kiv::app

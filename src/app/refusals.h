@@ -22,7 +22,9 @@ int failed(CliIo& io, const Error& error);
 // The sentence on standard error; returns kWrongUse, the exit code of a command used the wrong way.
 int wrongUse(CliIo& io, const QString& sentence);
 
-// The refusal of a market the registry does not list; returns kRefused.
+// The refusal of a market the registry does not list.
+Error unlistedMarketError(const QString& market);
+// The same on standard error; returns kRefused.
 int refuseUnlistedMarket(CliIo& io, const QString& market);
 
 } // namespace kiv::app

@@ -104,6 +104,8 @@ std::span<const AdministrationPage::EasyCommand> AdministrationPage::easyCommand
 void AdministrationPage::showCatalogue()
 {
     const registry::MarketRegistry registry(m_context.services.reader());
+    if (const auto file = registry.load(); !file)
+        m_context.tell(file.error().message);
     const registry::Catalogue catalogue = registry.catalogue(control<QComboBox>(m_frame, "Combo6")->currentText());
     const auto fill = [this](const char* name, const QStringList& entries) {
         auto* list = control<QListWidget>(m_frame, name);

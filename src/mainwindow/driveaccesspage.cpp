@@ -56,6 +56,9 @@ DriveAccessPage::DriveAccessPage(QWidget* frame, WindowContext& context)
     connect(control<QPushButton>(frame, "Command9"), &QPushButton::clicked, this, &DriveAccessPage::deleteFile);
     connect(control<QPushButton>(frame, "Command20"), &QPushButton::clicked, this, &DriveAccessPage::showImport);
     connect(control<QPushButton>(frame, "Command22"), &QPushButton::clicked, this, &DriveAccessPage::showExport);
+    const auto tellUnlistable = [this](const QString& sentence) { m_context.tell(sentence); };
+    connect(control<FolderList>(frame, "Dir3"), &FolderList::unlistable, this, tellUnlistable);
+    connect(control<FileList>(frame, "File1"), &FileList::unlistable, this, tellUnlistable);
 }
 
 void DriveAccessPage::openFile()

@@ -26,7 +26,10 @@ void FileList::refresh()
 {
     const QString selected = selectedName();
     clear();
-    addItems(platform::fileNames(m_folder));
+    const auto names = platform::fileNames(m_folder);
+    if (!names)
+        Q_EMIT unlistable(names.error().message);
+    addItems(names.value_or(QStringList()));
     if (selected.isEmpty())
         return;
     if (const QList<QListWidgetItem*> found = findItems(selected, Qt::MatchExactly | Qt::MatchCaseSensitive);

@@ -22,6 +22,10 @@ public:
     // The selected file name, or the empty text when none is selected.
     QString selectedName() const;
 
+Q_SIGNALS:
+    // The folder's files could not be read: why, in a sentence.
+    void unlistable(const QString& sentence);
+
 private:
     QString m_folder;
     FolderWatch* m_watch;

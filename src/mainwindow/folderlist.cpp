@@ -112,7 +112,10 @@ void FolderList::fill()
         item->setData(kDepthRole, depth);
         ++depth;
     }
-    for (const QString& name : platform::subfolderNames(m_path)) {
+    const auto names = platform::subfolderNames(m_path);
+    if (!names)
+        Q_EMIT unlistable(names.error().message);
+    for (const QString& name : names.value_or(QStringList())) {
         auto* item = new QListWidgetItem(name, this);
         item->setData(kPathRole, QDir(m_path).filePath(name));
         item->setData(kDepthRole, depth);

@@ -34,6 +34,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The open folder's subfolders could not be read: why, in a sentence.
+    void unlistable(const QString& sentence);
 
 private:
     void fill();

@@ -218,7 +218,10 @@ void MainWindow::refreshMarketLists()
         selectors[i]->clear();
         selectors[i]->setEditText(QString());
     }
-    const QStringList markets = registry::MarketRegistry(m_context.services.reader()).markets();
+    const auto registry = registry::MarketRegistry(m_context.services.reader()).load();
+    if (!registry)
+        m_context.tell(registry.error().message);
+    const QStringList markets = registry ? registry::MarketRegistry::marketsIn(**registry) : QStringList();
     for (QComboBox* selector : selectors) {
         const QSignalBlocker quiet(selector);
         selector->addItems(markets);

@@ -162,12 +162,21 @@ void MerchantViewingPage::selectMarket()
     namer->setEditText(QString());
 }
 
+void MerchantViewingPage::tellUnreadable(const Error& error)
+{
+    // An empty name leaves the page as it is, without a word.
+    if (error.kind != ErrorKind::WrongUse)
+        m_context.tell(error.message);
+}
+
 void MerchantViewingPage::selectName()
 {
     const auto view = m_viewer.fullView(control<QComboBox>(m_frame, "Market")->currentText(),
                                         control<QComboBox>(m_frame, "namer")->currentText());
-    if (!view)
+    if (!view) {
+        tellUnreadable(view.error());
         return;
+    }
     emptyBoxesAndLists();
     showBoxes(view->boxes);
     setText("Text5", view->subtotal);
@@ -199,8 +208,10 @@ void MerchantViewingPage::nameChanged()
 {
     const auto view = m_viewer.typedNameView(control<QComboBox>(m_frame, "Market")->currentText(),
                                              control<QComboBox>(m_frame, "namer")->currentText());
-    if (!view)
+    if (!view) {
+        tellUnreadable(view.error());
         return;
+    }
     showBoxes(view->boxes);
     auto* items = control<QListWidget>(m_frame, "items");
     items->clear();

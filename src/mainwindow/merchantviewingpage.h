@@ -40,6 +40,8 @@ private:
     void showBoxes(const orders::OrderBoxes& boxes);
     QString text(const char* name) const;
     void setText(const char* name, const QString& text);
+    // An order that could not be read, on the status line.
+    void tellUnreadable(const Error& error);
 
     QWidget* m_frame;
     WindowContext& m_context;

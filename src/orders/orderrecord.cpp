@@ -28,20 +28,22 @@ const BoxKey kBoxKeys[] = {
 
 } // namespace
 
-OrderRecord readOrderRecord(const platform::ProfileReader& reader, const QString& market, const QString& basket)
+Result<OrderRecord> readOrderRecord(const platform::ProfileReader& reader, const QString& market, const QString& basket)
 {
     if (!registry::marketNameProblem(market).isEmpty())
-        return {};
+        return OrderRecord {};
     // One version of the file for the whole record, so the boxes and item lines never mix two orders.
-    const auto file = reader.snapshot(market);
-    const platform::ProfileSection* section = file->section(basket);
+    const auto file = reader.load(market);
+    if (!file)
+        return std::unexpected(file.error());
+    const platform::ProfileSection* section = (*file)->section(basket);
     if (!section)
-        return {};
+        return OrderRecord {};
     OrderRecord record;
     for (const BoxKey& entry : kBoxKeys)
         record.boxes.*entry.box = section->value(entry.key);
     record.tax = section->value(orderlayout::kTaxKey);
-    record.itemLines = registry::readNumberedList(*file, basket);
+    record.itemLines = registry::readNumberedList(**file, basket);
     return record;
 }
 

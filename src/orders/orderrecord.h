@@ -36,7 +36,9 @@ struct OrderRecord
 
 // Reads the order of basket from the order file named as market in the Windows directory. A market
 // text that cannot name a file there (empty, "..", a path) has no order file, so it never reads a
-// file elsewhere; like every missing file, section or key that reads as empty texts.
-OrderRecord readOrderRecord(const platform::ProfileReader& reader, const QString& market, const QString& basket);
+// file elsewhere; like every missing file, section or key that reads as empty texts. An order file
+// that is there and cannot be read is an error.
+Result<OrderRecord> readOrderRecord(const platform::ProfileReader& reader, const QString& market,
+                                    const QString& basket);
 
 } // namespace kiv::orders

@@ -17,6 +17,14 @@ QString cellOf(const Result<QString>& answer)
     return answer ? *answer : QString();
 }
 
+// The record of a named basket: an empty name names no order.
+Result<OrderRecord> namedRecord(const platform::ProfileReader& reader, const QString& market, const QString& basket)
+{
+    if (basket.isEmpty())
+        return fail(QStringLiteral("An empty basket name names no order."), ErrorKind::WrongUse);
+    return readOrderRecord(reader, market, basket);
+}
+
 } // namespace
 
 OrderViewer::OrderViewer(const platform::ProfileReader& reader, const platform::ObjectFactory& objects,
@@ -32,11 +40,12 @@ QStringList OrderViewer::basketNames(const QString& market) const
     return registry::MarketRegistry(m_reader).basketNames(market);
 }
 
-std::optional<OrderView> OrderViewer::fullView(const QString& market, const QString& basket) const
+Result<OrderView> OrderViewer::fullView(const QString& market, const QString& basket) const
 {
-    if (basket.isEmpty())
-        return std::nullopt;
-    OrderRecord record = readOrderRecord(m_reader, market, basket);
+    auto read = namedRecord(m_reader, market, basket);
+    if (!read)
+        return std::unexpected(read.error());
+    OrderRecord& record = *read;
     OrderView view;
     view.boxes = std::move(record.boxes);
     view.rows.resize(record.itemLines.size());
@@ -75,11 +84,12 @@ std::optional<OrderView> OrderViewer::fullView(const QString& market, const QStr
     return view;
 }
 
-std::optional<TypedNameView> OrderViewer::typedNameView(const QString& market, const QString& basket) const
+Result<TypedNameView> OrderViewer::typedNameView(const QString& market, const QString& basket) const
 {
-    if (basket.isEmpty())
-        return std::nullopt;
-    OrderRecord record = readOrderRecord(m_reader, market, basket);
+    auto read = namedRecord(m_reader, market, basket);
+    if (!read)
+        return std::unexpected(read.error());
+    OrderRecord& record = *read;
     TypedNameView view;
     view.boxes = std::move(record.boxes);
     view.items.reserve(record.itemLines.size() + 1);

@@ -54,14 +54,15 @@ public:
     // The basket names of market, in registry order, up to the first gap.
     QStringList basketNames(const QString& market) const;
 
-    // The order of basket from the order file and the store component. Each step that fails is
-    // passed over and leaves its texts empty: with no store component the boxes are filled, each
-    // item line gives an empty row, and the sums stay empty. Nothing (the page keeps what it shows)
-    // for an empty basket name.
-    std::optional<OrderView> fullView(const QString& market, const QString& basket) const;
+    // The order of basket from the order file and the store component. Each step of the component
+    // that fails is passed over and leaves its texts empty: with no store component the boxes are
+    // filled, each item line gives an empty row, and the sums stay empty. An error of kind WrongUse
+    // (the page keeps what it shows) for an empty basket name, and the reader's error for an order
+    // file that cannot be read.
+    Result<OrderView> fullView(const QString& market, const QString& basket) const;
 
-    // The order of basket from the order file alone. Nothing for an empty basket name.
-    std::optional<TypedNameView> typedNameView(const QString& market, const QString& basket) const;
+    // The order of basket from the order file alone, with the same errors.
+    Result<TypedNameView> typedNameView(const QString& market, const QString& basket) const;
 
 private:
     const platform::ProfileReader& m_reader;

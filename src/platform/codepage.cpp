@@ -1,13 +1,18 @@
 #include "codepage.h"
 
+#include "prefault.h"
+
 #include <QHash>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <mutex>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace kiv::platform {
 
@@ -44,31 +49,63 @@ CodePage::CodePage(const QString& name)
 {
 }
 
+namespace {
+
+// windows-1252 is Latin-1 but for 0x80..0x9F; the five bytes it leaves free decode to the control
+// characters of the same number, as the converter has them.
+constexpr std::array<char16_t, 32> kWindows1252High {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+} // namespace
+
+std::optional<CodePage::ByteTable> CodePage::builtInTable(const QString& name)
+{
+    if (name.compare(u"windows-1252", Qt::CaseInsensitive) != 0)
+        return std::nullopt;
+    ByteTable table {};
+    for (int code = 0; code < 256; ++code)
+        table[std::size_t(code)] = char16_t(code);
+    std::ranges::copy(kWindows1252High, table.begin() + 0x80);
+    return table;
+}
+
+std::optional<CodePage::ByteTable> CodePage::converterTable(const QString& name)
+{
+    ByteTable table {};
+    for (int code = 0; code < 256; ++code) {
+        QStringDecoder decoder(name.toLatin1().constData(), QStringDecoder::Flag::Stateless);
+        if (!decoder.isValid())
+            return std::nullopt;
+        const char byte = char(code);
+        const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
+        if (decoded.size() != 1 || decoder.hasError())
+            return std::nullopt;
+        table[std::size_t(code)] = decoded.at(0).unicode();
+    }
+    return table;
+}
+
 std::shared_ptr<const CodePage::Tables> CodePage::makeTables(const QString& name)
 {
     auto tables = std::make_shared<Tables>();
     tables->name = name;
-    QStringDecoder probe(name.toLatin1().constData());
-    tables->valid = probe.isValid();
-    if (tables->valid) {
+    // The common code page is built in: opening a converter costs a command more than its whole work.
+    std::optional<ByteTable> bytes = builtInTable(name);
+    tables->valid = bytes.has_value() || QStringDecoder(name.toLatin1().constData()).isValid();
+    if (tables->valid && !bytes)
+        bytes = converterTable(name);
+    if (bytes) {
         tables->singleByte = true;
-        for (int code = 0; code < 256 && tables->singleByte; ++code) {
-            QStringDecoder decoder(name.toLatin1().constData(), QStringDecoder::Flag::Stateless);
-            const char byte = char(code);
-            const QString decoded = decoder.decode(QByteArrayView(&byte, 1));
-            if (decoded.size() != 1 || decoder.hasError())
-                tables->singleByte = false;
-            else
-                tables->toUnicode[code] = decoded.at(0).unicode();
-        }
-        if (tables->singleByte) {
-            tables->fromUnicode.assign(65536, -1);
-            for (int code = 255; code >= 0; --code)
-                tables->fromUnicode[tables->toUnicode[code]] = qint16(code);
-            tables->asciiIdentity = true;
-            for (char16_t code = 0; code < 0x80; ++code)
-                tables->asciiIdentity = tables->asciiIdentity && tables->toUnicode[code] == code;
-        }
+        tables->toUnicode = *bytes;
+        tables->fromUnicode.assign(65536, -1);
+        for (int code = 255; code >= 0; --code)
+            tables->fromUnicode[tables->toUnicode[std::size_t(code)]] = qint16(code);
+        tables->asciiIdentity = true;
+        for (char16_t code = 0; code < 0x80; ++code)
+            tables->asciiIdentity = tables->asciiIdentity && tables->toUnicode[code] == code;
     }
     return tables;
 }
@@ -93,29 +130,30 @@ QString CodePage::decode(QByteArrayView bytes) const
     if (m_tables->singleByte) {
         QString text(bytes.size(), Qt::Uninitialized);
         char16_t* out = reinterpret_cast<char16_t*>(text.data());
+        prefault(out, text.size() * qsizetype(sizeof(char16_t)));
         const auto* in = reinterpret_cast<const quint8*>(bytes.data());
         const char16_t* table = m_tables->toUnicode.data();
         const qsizetype size = bytes.size();
         qsizetype i = 0;
         // Runs of ASCII, which every code page here maps to itself when the table says so, are
         // widened sixteen bytes at a time; the rest goes through the table.
-        constexpr qsizetype kRun = 16;
-        while (i < size) {
-            if (m_tables->asciiIdentity && size - i >= kRun) {
-                std::uint64_t first = 0;
-                std::uint64_t second = 0;
-                std::memcpy(&first, in + i, 8);
-                std::memcpy(&second, in + i + 8, 8);
-                if (((first | second) & 0x8080'8080'8080'8080ull) == 0) {
-                    for (qsizetype k = 0; k < kRun; ++k)
-                        out[i + k] = char16_t(in[i + k]);
-                    i += kRun;
+        if (m_tables->asciiIdentity) {
+#ifdef __SSE2__
+            const __m128i zero = _mm_setzero_si128();
+            for (; size - i >= 16; i += 16) {
+                const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+                if (_mm_movemask_epi8(chunk) != 0) {
+                    for (qsizetype k = 0; k < 16; ++k)
+                        out[i + k] = table[in[i + k]];
                     continue;
                 }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(chunk, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(chunk, zero));
             }
-            out[i] = table[in[i]];
-            ++i;
+#endif
         }
+        for (; i < size; ++i)
+            out[i] = table[in[i]];
         return text;
     }
     if (!m_tables->valid)

@@ -3,7 +3,14 @@
 #include "fileoperations.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStorageInfo>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <dirent.h>
+#endif
 
 namespace kiv::platform {
 
@@ -62,13 +69,46 @@ QString DriveFolders::currentFolder(const QString& root) const
     return m_folders.value(root, root);
 }
 
-QStringList subfolderNames(const QString& folder)
+namespace {
+
+// Why a folder that is there cannot be listed; nothing when it can be, or is not there at all. A
+// listing of such a folder is empty, which would read as a folder without entries.
+Status listable(const QString& folder)
 {
+#ifdef Q_OS_UNIX
+    if (DIR* opened = ::opendir(QFile::encodeName(folder).constData())) {
+        ::closedir(opened);
+        return {};
+    }
+    const int cause = errno;
+    if (cause == ENOENT)
+        return {};
+    return fail(QStringLiteral("“%1” could not be listed: %2.").arg(folder, qt_error_string(cause)),
+                ErrorKind::Unreadable);
+#else
+    const QFileInfo info(folder);
+    if (!info.exists() || (info.isDir() && info.isReadable()))
+        return {};
+    return fail(QStringLiteral("“%1” could not be listed: %2.")
+                    .arg(QDir::toNativeSeparators(folder),
+                         info.isDir() ? QStringLiteral("access is denied") : QStringLiteral("it is no folder")),
+                ErrorKind::Unreadable);
+#endif
+}
+
+} // namespace
+
+Result<QStringList> subfolderNames(const QString& folder)
+{
+    if (auto status = listable(folder); !status)
+        return std::unexpected(status.error());
     return QDir(folder).entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
 }
 
-QStringList fileNames(const QString& folder)
+Result<QStringList> fileNames(const QString& folder)
 {
+    if (auto status = listable(folder); !status)
+        return std::unexpected(status.error());
     QStringList names
         = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name | QDir::IgnoreCase);
     // A copy a killed writer left on its way to replacing a file is nobody's to open.

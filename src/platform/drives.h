@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -36,8 +38,9 @@ private:
 };
 
 // Synchronous listings, sorted by name without case: the subfolders and the files of a folder (less
-// the copies a writer makes on its way to replacing a file).
-QStringList subfolderNames(const QString& folder);
-QStringList fileNames(const QString& folder);
+// the copies a writer makes on its way to replacing a file). A missing folder lists nothing; one that
+// is there and cannot be listed is an error of kind Unreadable with the system's sentence.
+Result<QStringList> subfolderNames(const QString& folder);
+Result<QStringList> fileNames(const QString& folder);
 
 } // namespace kiv::platform

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "result.h"
+
 #include <QByteArray>
 #include <QFileDevice>
 #include <QString>
@@ -43,5 +45,13 @@ struct FileSnapshot
 // Reads a regular file whole, with the identity of exactly what was read. Nothing when the path is
 // missing, not a regular file, unreadable or larger than maxSize.
 std::optional<FileSnapshot> readFileSnapshot(const QString& path, qint64 maxSize);
+
+// The same, telling a file that is missing (nothing) from one that is there and cannot be read: a
+// file the system refuses, or a folder in its place, is an error of kind Unreadable with the system's
+// sentence. Anything else that is not a regular file, and a file larger than maxSize, is nothing.
+Result<std::optional<FileSnapshot>> readExistingFile(const QString& path, qint64 maxSize);
+
+// The sentence of a file that is there and cannot be read, with the system's own words for why.
+Error unreadableFile(const QString& path, const QString& cause);
 
 } // namespace kiv::platform

@@ -1,6 +1,8 @@
 #include "filesnapshot.h"
+#include "prefault.h"
 
 #include <QFile>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,19 +51,37 @@ std::optional<FileIdentity> identityOfOpen(const QFileDevice& file)
 
 std::optional<FileSnapshot> readFileSnapshot(const QString& path, qint64 maxSize)
 {
+    return readExistingFile(path, maxSize).value_or(std::nullopt);
+}
+
+Result<std::optional<FileSnapshot>> readExistingFile(const QString& path, qint64 maxSize)
+{
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    std::optional<FileSnapshot> result;
+    if (fd < 0) {
+        const int cause = errno;
+        if (cause == ENOENT || cause == ENOTDIR)
+            return std::nullopt;
+        return std::unexpected(unreadableFile(path, qt_error_string(cause)));
+    }
+    Result<std::optional<FileSnapshot>> result = std::nullopt;
     struct stat info
     {
     };
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= maxSize) {
+    if (::fstat(fd, &info) != 0) {
+        result = std::unexpected(unreadableFile(path, qt_error_string(errno)));
+    } else if (S_ISDIR(info.st_mode)) {
+        result = std::unexpected(unreadableFile(path, qt_error_string(EISDIR)));
+    } else if (S_ISREG(info.st_mode) && info.st_size <= maxSize) {
         FileSnapshot snapshot {identityFrom(info), QByteArray(qsizetype(info.st_size), Qt::Uninitialized)};
+        prefault(snapshot.bytes.data(), snapshot.bytes.size());
         qsizetype done = 0;
         while (done < snapshot.bytes.size()) {
             const ssize_t got = ::read(fd, snapshot.bytes.data() + done, std::size_t(snapshot.bytes.size() - done));
-            if (got <= 0)
+            if (got < 0) {
+                result = std::unexpected(unreadableFile(path, qt_error_string(errno)));
+                break;
+            }
+            if (got == 0)
                 break;
             done += got;
         }

@@ -36,11 +36,23 @@ std::optional<FileIdentity> identityOfOpen(const QFileDevice& file)
 
 std::optional<FileSnapshot> readFileSnapshot(const QString& path, qint64 maxSize)
 {
+    return readExistingFile(path, maxSize).value_or(std::nullopt);
+}
+
+Result<std::optional<FileSnapshot>> readExistingFile(const QString& path, qint64 maxSize)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return std::unexpected(unreadableFile(path, QStringLiteral("It is a folder")));
     QFile file(path);
-    const auto before = identityFrom(QFileInfo(path));
-    if (!before || before->size > maxSize || !file.open(QIODevice::ReadOnly))
+    const auto before = identityFrom(info);
+    if (!before || before->size > maxSize)
         return std::nullopt;
+    if (!file.open(QIODevice::ReadOnly))
+        return std::unexpected(unreadableFile(path, file.errorString()));
     FileSnapshot snapshot {*before, file.readAll()};
+    if (file.error() != QFileDevice::NoError)
+        return std::unexpected(unreadableFile(path, file.errorString()));
     if (snapshot.bytes.size() != before->size || identityFrom(QFileInfo(path)) != before)
         return std::nullopt;
     return snapshot;

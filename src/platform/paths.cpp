@@ -1,6 +1,7 @@
 #include "paths.h"
 
 #include "defaults.h"
+#include "filesnapshot.h"
 #include "settings.h"
 
 #include <QDir>
@@ -33,6 +34,12 @@ QString windowsDirectory(const Settings& settings)
     QString fallback = defaults::windowsDirectory();
     QDir().mkpath(fallback);
     return fallback;
+}
+
+Error unreadableFile(const QString& path, const QString& cause)
+{
+    return Error {QStringLiteral("“%1” could not be read: %2.").arg(QDir::toNativeSeparators(path), cause),
+                  ErrorKind::Unreadable};
 }
 
 } // namespace kiv::platform

@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace kiv::platform {
 
 namespace {
@@ -41,7 +45,48 @@ bool isDigit(QChar c)
     return c >= u'0' && c <= u'9';
 }
 
+// The CR and LF bytes of a file: a bound of its lines, since each may end one ("a\rb\nc" is three),
+// and in every code page here a byte of either is that character. Sixteen bytes at a time.
+std::size_t lineEndsIn(QByteArrayView bytes)
+{
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    std::size_t count = 0;
+#ifdef __SSE2__
+    const __m128i cr = _mm_set1_epi8('\r');
+    const __m128i lf = _mm_set1_epi8('\n');
+    // Each line end found adds one to its lane (0xFF is -1); the lanes are summed every 255 rounds,
+    // before one of them could overflow.
+    const __m128i zero = _mm_setzero_si128();
+    while (end - at >= 16) {
+        __m128i lanes = zero;
+        for (int round = 0; round < 255 && end - at >= 16; ++round, at += 16) {
+            const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            lanes = _mm_sub_epi8(lanes, _mm_or_si128(_mm_cmpeq_epi8(chunk, cr), _mm_cmpeq_epi8(chunk, lf)));
+        }
+        const __m128i sums = _mm_sad_epu8(lanes, zero);
+        count += std::size_t(_mm_cvtsi128_si32(sums)) + std::size_t(_mm_cvtsi128_si32(_mm_srli_si128(sums, 8)));
+    }
+#endif
+    for (; at != end; ++at)
+        count += std::size_t(*at == '\r') + std::size_t(*at == '\n');
+    return count;
+}
+
 constexpr qsizetype kLinearNames = 8;
+
+// Builds an index at its first use. A model read by several threads may meet its first lookup in two
+// at once: one builds while the other waits; once built, a lookup reads the flag alone. Indexes are
+// built once a model, so one lock for every model costs nothing.
+template<typename Build> void whenIndexed(const IndexFlag& indexed, Build&& build)
+{
+    if (indexed.isSet())
+        return;
+    static std::mutex building;
+    std::lock_guard lock(building);
+    if (!indexed.isSet())
+        build();
+}
 
 // An open-addressing table of positions (position + 1) of first names, sized for count names.
 // nameAt gives the name at a position; a later position of a name already there is left out.
@@ -140,13 +185,12 @@ ProfileSection::ProfileSection(QStringView name, bool hasHeader, CodePage codePa
 void ProfileSection::buildIndex() const
 {
     fillSlots(m_slots, qsizetype(entries().size()), [this](qsizetype at) { return keyAt(at); });
-    m_indexed = true;
+    m_indexed.set(true);
 }
 
 qsizetype ProfileSection::find(QStringView key) const
 {
-    if (!m_indexed)
-        buildIndex();
+    whenIndexed(m_indexed, [this] { buildIndex(); });
     return findSlot(m_slots, qsizetype(entries().size()), trimBlanks(key), [this](qsizetype at) { return keyAt(at); });
 }
 
@@ -178,9 +222,14 @@ std::vector<QStringView> ProfileSection::numberedValues(QStringView prefix) cons
     // byNumber[n] is the first entry whose key is the prefix followed by n.
     std::vector<const ProfileEntry*> byNumber;
     const std::span<const ProfileEntry> all = entries();
+
     for (const ProfileEntry& entry : all) {
         const QStringView key = entry.name;
         if (!entry.isKey || key.size() <= length)
+            continue;
+        // A first character that differs even with the case bit set cannot begin a key of the list:
+        // the lists of a section after its items (taxes, shipping rates) pass over each item this way.
+        if (length > 0 && (key.front().unicode() | 0x20u) != (stem.front().unicode() | 0x20u))
             continue;
         // Where the key's trailing digits begin.
         qsizetype digits = key.size();
@@ -205,6 +254,7 @@ std::vector<QStringView> ProfileSection::numberedValues(QStringView prefix) cons
     }
     std::vector<QStringView> values;
     values.reserve(byNumber.size());
+
     for (std::size_t n = 1; n < byNumber.size() && byNumber[n]; ++n) {
         const QStringView value = ProfileData::valueViewOf(byNumber[n]->text, m_codePage);
         if (value.isEmpty())
@@ -217,8 +267,8 @@ std::vector<QStringView> ProfileSection::numberedValues(QStringView prefix) cons
 void ProfileSection::addToIndex(qsizetype at) const
 {
     // A table more than half full is built afresh; otherwise the new key goes in where it belongs.
-    if (!m_indexed || m_slots.size() < entries().size() * 2) {
-        m_indexed = false;
+    if (!m_indexed.isSet() || m_slots.size() < entries().size() * 2) {
+        m_indexed.set(false);
         return;
     }
     const ProfileEntry& entry = entries()[std::size_t(at)];
@@ -247,7 +297,7 @@ void ProfileSection::insert(qsizetype at, const ProfileEntry& entry)
         return append(entry);
     std::vector<ProfileEntry>& own = ownEntries();
     own.insert(own.begin() + at, entry);
-    m_indexed = false; // positions after it moved
+    m_indexed.set(false); // positions after it moved
 }
 
 void ProfileSection::replace(qsizetype at, const ProfileEntry& entry)
@@ -263,7 +313,7 @@ qsizetype ProfileSection::removeKey(QStringView key)
         return entry.isKey && sameProfileName(entry.name, wanted);
     });
     if (removed > 0)
-        m_indexed = false;
+        m_indexed.set(false);
     return qsizetype(removed);
 }
 
@@ -298,28 +348,17 @@ ProfileData ProfileData::parse(const QByteArray& bytes, const CodePage& codePage
         data.m_source = codePage.decode(bytes);
         data.m_sourceBytes = bytes;
     }
-    // One array for the entries of every section: room for a line per line end, which reserves
-    // address space only, and no entry ever moves once made.
-    const QStringView text = data.m_source;
-    // CR and LF each may end a line ("a\rb\nc" is three), so their sum bounds the lines, counted in
-    // the text the lines are split from; one entry more than room would move every entry.
-    std::size_t lineEnds = 0;
-    for (const char16_t c : std::u16string_view(text.utf16(), std::size_t(text.size())))
-        lineEnds += std::size_t(c == u'\n') + std::size_t(c == u'\r'); // one pass the compiler vectorises
-    data.m_entries.reserve(std::size_t(lineEnds) + 1);
-    std::size_t sectionStart = 0;
-    const auto close = [&data, &sectionStart] {
-        ProfileSection& section = data.m_sections.back();
-        section.m_parsed = data.m_entries.data() + sectionStart;
-        section.m_parsedCount = data.m_entries.size() - sectionStart;
-        sectionStart = data.m_entries.size();
-    };
-    forEachProfileLine(text, [&](const ProfileLine& line) {
+    // One array for the entries of every section, in file order; each section learns where its
+    // entries lie once the array no longer grows. Room for an entry per line end, so that it never
+    // grows at all.
+    data.m_entries.reserve(lineEndsIn(bytes) + 1);
+    std::vector<std::size_t> starts {0};
+    forEachProfileLine(data.m_source, [&](const ProfileLine& line) {
         switch (line.kind) {
         case ProfileLine::Kind::Blank:
             break;
         case ProfileLine::Kind::Section:
-            close();
+            starts.push_back(data.m_entries.size());
             data.m_sections.emplace_back(line.name, true, data.m_codePage);
             break;
         case ProfileLine::Kind::Key:
@@ -331,8 +370,14 @@ ProfileData ProfileData::parse(const QByteArray& bytes, const CodePage& codePage
             break;
         }
     });
-    close();
-    data.buildIndexes();
+    starts.push_back(data.m_entries.size());
+    for (std::size_t at = 0; at < data.m_sections.size(); ++at) {
+        ProfileSection& section = data.m_sections[at];
+        section.m_parsedCount = starts[at + 1] - starts[at];
+        section.m_parsed = section.m_parsedCount == 0 ? nullptr : data.m_entries.data() + starts[at];
+    }
+    // The indexes are built by the first lookup that needs one: a reader of one list of a large file
+    // hashes none of its keys.
     return data;
 }
 
@@ -358,25 +403,21 @@ ProfileData ProfileData::copy() const
 
 void ProfileData::buildIndexes() const
 {
-    for (const ProfileSection& section : m_sections) {
-        if (!section.m_indexed)
-            section.buildIndex();
-    }
-    if (!m_indexed)
-        buildIndex();
+    for (const ProfileSection& section : m_sections)
+        whenIndexed(section.m_indexed, [&section] { section.buildIndex(); });
+    whenIndexed(m_indexed, [this] { buildIndex(); });
 }
 
 void ProfileData::buildIndex() const
 {
     fillSlots(m_slots, qsizetype(m_sections.size()),
               [this](qsizetype at) { return std::optional(m_sections[std::size_t(at)].name()); });
-    m_indexed = true;
+    m_indexed.set(true);
 }
 
 const ProfileSection* ProfileData::section(QStringView name) const
 {
-    if (!m_indexed)
-        buildIndex();
+    whenIndexed(m_indexed, [this] { buildIndex(); });
     const qsizetype at = findSlot(m_slots, qsizetype(m_sections.size()), trimBlanks(name),
                                   [this](qsizetype at) { return std::optional(m_sections[std::size_t(at)].name()); });
     return at < 0 ? nullptr : &m_sections[std::size_t(at)];
@@ -423,10 +464,10 @@ ProfileSection& ProfileData::appendSection(QStringView name)
     m_lists = std::make_shared<ListCache>();
     m_sections.emplace_back(name, true, m_codePage);
     // Sections move when the vector grows, but their names and entries point elsewhere.
-    if (m_indexed && m_slots.size() >= m_sections.size() * 2 && !section(name)) {
+    if (m_indexed.isSet() && m_slots.size() >= m_sections.size() * 2 && !section(name)) {
         addSlot(m_slots, name, qsizetype(m_sections.size()) - 1);
     } else {
-        m_indexed = false;
+        m_indexed.set(false);
     }
     return m_sections.back();
 }
@@ -439,7 +480,7 @@ void ProfileData::removeSections(QStringView name)
         return candidate.hasHeader() && sameProfileName(candidate.name(), wanted);
     });
     if (removed > 0)
-        m_indexed = false;
+        m_indexed.set(false);
 }
 
 } // namespace kiv::platform

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -33,6 +34,27 @@ struct ProfileSlot
 {
     quint32 position = 0;
     quint32 hash = 0;
+};
+
+// Whether an index is built: set once its table is complete, read without a lock; copied as its value.
+class IndexFlag final
+{
+public:
+    IndexFlag() = default;
+    IndexFlag(const IndexFlag& other)
+        : m_set(other.isSet())
+    {
+    }
+    IndexFlag& operator=(const IndexFlag& other)
+    {
+        set(other.isSet());
+        return *this;
+    }
+    bool isSet() const { return m_set.load(std::memory_order_acquire); }
+    void set(bool value) const { m_set.store(value, std::memory_order_release); }
+
+private:
+    mutable std::atomic<bool> m_set {false};
 };
 
 // The lines of one section in file order, with an index of each key name's first entry.
@@ -90,7 +112,7 @@ private:
     std::vector<ProfileEntry> m_entries;
     // Open addressing over key positions, built at the first lookup.
     mutable std::vector<ProfileSlot> m_slots;
-    mutable bool m_indexed = false;
+    IndexFlag m_indexed;
 };
 
 // A profile file parsed into sections, for lookups with the Windows semantics. The read-only
@@ -126,8 +148,8 @@ public:
     // The numbered list of the section as views, as ProfileSection::numberedValues (not kept).
     std::vector<QStringView> numberedValues(QStringView section, QStringView prefix) const;
     const std::vector<ProfileSection>& sections() const { return m_sections; }
-    // Builds whatever index a change left to be built, so that lookups no longer change the model:
-    // a model is shared between threads only after this.
+    // Builds every index not built yet. Lookups build the index they need at their first use, safely
+    // from any thread; this builds them ahead, for a model about to be read often.
     void buildIndexes() const;
 
     // Values are cut to this many ANSI bytes, as the profile function's buffer of 255 does.
@@ -170,7 +192,7 @@ private:
         QHash<QString, QStringList> lists;
     };
     std::shared_ptr<ListCache> m_lists = std::make_shared<ListCache>();
-    mutable bool m_indexed = false;
+    IndexFlag m_indexed;
 };
 
 } // namespace kiv::platform

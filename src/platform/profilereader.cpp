@@ -32,35 +32,49 @@ QString ProfileReader::read(QStringView section, QStringView key, const QString&
 
 ProfileReader::Snapshot ProfileReader::snapshot(const QString& file, Links links) const
 {
+    return load(file, links).value_or(m_empty);
+}
+
+Result<ProfileReader::Snapshot> ProfileReader::load(const QString& file, Links links) const
+{
     if (file.isEmpty())
         return m_empty;
     const QString path = resolve(file);
     const auto identity = identityOf(path, links);
     {
         std::lock_guard lock(m_mutex);
-        if (!identity || identity->size > kMaxFileSize) {
+        if (identity && identity->size > kMaxFileSize) {
             m_cache.remove(path);
             return m_empty;
         }
-        const auto cached = m_cache.constFind(path);
-        if (cached != m_cache.constEnd() && cached->identity == *identity) {
-            ++m_statistics.hits;
-            return cached->data;
+        if (identity) {
+            const auto cached = m_cache.constFind(path);
+            if (cached != m_cache.constEnd() && cached->identity == *identity) {
+                ++m_statistics.hits;
+                return cached->data;
+            }
+        } else {
+            m_cache.remove(path);
+            // A link refused is no file, whatever it points to.
+            if (links == Links::Refuse && isSymbolicLink(path))
+                return m_empty;
         }
     }
     // Read and parsed without the cache's lock, so that readers of other files go on meanwhile. Two
     // readers of one changed file may both parse it; a version stored late is found stale by the
     // identity check of the next read.
-    auto read = readFileSnapshot(path, kMaxFileSize);
-    if (!read) {
+    auto read = readExistingFile(path, kMaxFileSize);
+    if (!read || !*read) {
         std::lock_guard lock(m_mutex);
         m_cache.remove(path);
+        if (!read)
+            return std::unexpected(read.error());
         return m_empty;
     }
-    auto data = std::make_shared<const ProfileData>(ProfileData::parse(read->bytes, m_codePage));
+    auto data = std::make_shared<const ProfileData>(ProfileData::parse((*read)->bytes, m_codePage));
     std::lock_guard lock(m_mutex);
     ++m_statistics.parses;
-    store(path, read->identity, data);
+    store(path, (*read)->identity, data);
     return data;
 }
 

@@ -26,8 +26,12 @@ public:
     QString read(QStringView section, QStringView key, const QString& file) const;
 
     // One version of the whole file, for reading a numbered list without mixing two versions.
-    // A missing, unreadable or oversized file gives an empty snapshot, never null; with Links::Refuse,
-    // so does a symbolic link (the store component reads nothing through a planted link).
+    // A missing or oversized file gives an empty snapshot, never null; with Links::Refuse, so does a
+    // symbolic link (the store component reads nothing through a planted link). A file that is there
+    // and cannot be read (refused by the system, a folder in its place) is an error of kind Unreadable
+    // with the system's sentence.
+    Result<Snapshot> load(const QString& file, Links links = Links::Follow) const;
+    // The same, with an unreadable file read as empty, for a reader that has nowhere to tell it.
     Snapshot snapshot(const QString& file, Links links = Links::Follow) const;
 
     // Takes data as what the file holds while its identity is this one: a process that has just

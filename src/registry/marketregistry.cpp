@@ -2,7 +2,10 @@
 
 #include "colonprefix.h"
 #include "numberedlist.h"
+#include "platform/profileline.h"
 #include "registrylayout.h"
+
+#include <algorithm>
 
 namespace kiv::registry {
 
@@ -13,15 +16,6 @@ QStringList prefixes(QStringList records)
     for (QString& record : records)
         record = colonPrefix(record);
     return records;
-}
-
-Fonts fontsOf(const platform::ProfileData& file)
-{
-    const platform::ProfileSection* section = file.section(layout::kFontSection);
-    if (!section)
-        return {};
-    return Fonts {section->value(layout::kItemFontKey), section->value(layout::kQuantityFontKey),
-                  section->value(layout::kTotalFontKey)};
 }
 
 } // namespace
@@ -36,32 +30,61 @@ QString MarketRegistry::path() const
     return m_reader.resolve(layout::kRegistryFile);
 }
 
+Result<platform::ProfileReader::Snapshot> MarketRegistry::load() const
+{
+    return m_reader.load(layout::kRegistryFile);
+}
+
+QStringList MarketRegistry::marketsIn(const platform::ProfileData& registry)
+{
+    return readNumberedList(registry, layout::kMarketsSection);
+}
+
+Fonts MarketRegistry::fontsIn(const platform::ProfileData& registry)
+{
+    const platform::ProfileSection* section = registry.section(layout::kFontSection);
+    if (!section)
+        return {};
+    return Fonts {section->value(layout::kItemFontKey), section->value(layout::kQuantityFontKey),
+                  section->value(layout::kTotalFontKey)};
+}
+
+QStringList MarketRegistry::basketNamesIn(const platform::ProfileData& registry, const QString& market)
+{
+    return readNumberedList(registry, market, market);
+}
+
+bool MarketRegistry::lists(const platform::ProfileData& registry, const QString& market)
+{
+    return std::ranges::any_of(marketsIn(registry),
+                               [&market](const QString& listed) { return platform::sameProfileName(listed, market); });
+}
+
 QStringList MarketRegistry::markets() const
 {
-    return readNumberedList(*m_reader.snapshot(layout::kRegistryFile), layout::kMarketsSection);
+    return marketsIn(*m_reader.snapshot(layout::kRegistryFile));
 }
 
 Catalogue MarketRegistry::catalogue(const QString& market) const
 {
-    // One version of the file for the three lists; the fonts come by the explicit path, which names
-    // the same file.
+    // One version of the file for the three lists and the fonts.
     const auto file = m_reader.snapshot(layout::kRegistryFile);
     Catalogue catalogue;
     catalogue.taxes = prefixes(readNumberedList(*file, market, layout::kTaxPrefix));
     catalogue.shipping = prefixes(readNumberedList(*file, market, layout::kShippingPrefix));
     catalogue.items = prefixes(readNumberedList(*file, market));
-    catalogue.fonts = fonts();
+    catalogue.fonts = fontsIn(*file);
     return catalogue;
 }
 
 Fonts MarketRegistry::fonts() const
 {
-    return fontsOf(*m_reader.snapshot(path()));
+    return fontsIn(*m_reader.snapshot(path()));
 }
 
 QStringList MarketRegistry::basketNames(const QString& market) const
 {
-    return readNumberedList(*m_reader.snapshot(layout::kRegistryFile), market, market);
+    return basketNamesIn(*m_reader.snapshot(layout::kRegistryFile), market);
 }
 
 AdminAccount MarketRegistry::adminAccount(const platform::ProfileReader& reader, const QString& registryPath)

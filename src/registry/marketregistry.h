@@ -35,6 +35,15 @@ class MarketRegistry final
 public:
     explicit MarketRegistry(const platform::ProfileReader& reader);
 
+    // The registry as it stands, or why it cannot be read (a missing registry is an empty one). The
+    // readers below read it as empty then; a caller that can tell the merchant loads it first.
+    Result<platform::ProfileReader::Snapshot> load() const;
+    static QStringList marketsIn(const platform::ProfileData& registry);
+    static Fonts fontsIn(const platform::ProfileData& registry);
+    static QStringList basketNamesIn(const platform::ProfileData& registry, const QString& market);
+    // Whether the registry lists the market (names matched without case).
+    static bool lists(const platform::ProfileData& registry, const QString& market);
+
     QStringList markets() const;
     Catalogue catalogue(const QString& market) const;
     Fonts fonts() const;

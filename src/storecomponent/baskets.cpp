@@ -437,9 +437,12 @@ Result<platform::ProfileReader::Snapshot> Baskets::orderFile(const QString& mark
 {
     if (const QString problem = marketProblem(market); !problem.isEmpty())
         return fail(problem);
-    if (!StoreFiles::isListed(*m_files.registry(), market))
+    const auto registry = m_files.loadRegistry();
+    if (!registry)
+        return std::unexpected(registry.error());
+    if (!StoreFiles::isListed(**registry, market))
         return std::make_shared<const platform::ProfileData>();
-    return m_files.orders(market);
+    return m_files.loadOrders(market);
 }
 
 QList<BasketLine> Baskets::lines(const platform::ProfileData& orders, const QString& name)

@@ -33,19 +33,35 @@ QString StoreFiles::orderPath(const QString& market) const
 namespace {
 
 // A link where a data file should be is read as no file: nothing is read through it.
-platform::ProfileReader::Snapshot readUnlinked(const platform::ProfileReader& reader, const QString& path)
+Result<platform::ProfileReader::Snapshot> readUnlinked(const platform::ProfileReader& reader, const QString& path)
 {
-    return reader.snapshot(path, platform::Links::Refuse);
+    return reader.load(path, platform::Links::Refuse);
+}
+
+platform::ProfileReader::Snapshot emptyFile()
+{
+    static const platform::ProfileReader::Snapshot empty = std::make_shared<const platform::ProfileData>();
+    return empty;
 }
 
 } // namespace
 
 platform::ProfileReader::Snapshot StoreFiles::registry() const
 {
-    return readUnlinked(m_services.reader(), registryPath());
+    return loadRegistry().value_or(emptyFile());
 }
 
 platform::ProfileReader::Snapshot StoreFiles::orders(const QString& market) const
+{
+    return loadOrders(market).value_or(emptyFile());
+}
+
+Result<platform::ProfileReader::Snapshot> StoreFiles::loadRegistry() const
+{
+    return readUnlinked(m_services.reader(), registryPath());
+}
+
+Result<platform::ProfileReader::Snapshot> StoreFiles::loadOrders(const QString& market) const
 {
     return readUnlinked(m_services.reader(), orderPath(market));
 }

@@ -21,6 +21,9 @@ public:
 
     platform::ProfileReader::Snapshot registry() const;
     platform::ProfileReader::Snapshot orders(const QString& market) const;
+    // The same, with a file that is there and cannot be read as the reader's error.
+    Result<platform::ProfileReader::Snapshot> loadRegistry() const;
+    Result<platform::ProfileReader::Snapshot> loadOrders(const QString& market) const;
 
     Status changeRegistry(const ProfileWriter::Change& change) const;
 

@@ -18,6 +18,14 @@ void printLine(std::FILE* stream, const QString& text)
     std::fflush(stream);
 }
 
+void say(const ServeStreams& streams, const QString& sentence)
+{
+    if (streams.say)
+        streams.say(sentence);
+    else
+        printLine(streams.err, sentence);
+}
+
 } // namespace
 
 int runUntilSignal(Server& server, const std::function<void(const QString& address)>& started, ServeStreams streams)
@@ -28,7 +36,7 @@ int runUntilSignal(Server& server, const std::function<void(const QString& addre
     stopSignals.async_wait([](const boost::system::error_code&, int) {});
 
     if (auto result = server.start(); !result) {
-        printLine(streams.err, result.error().message);
+        say(streams, result.error().message);
         return 1;
     }
     printLine(streams.out, server.address());
@@ -36,11 +44,11 @@ int runUntilSignal(Server& server, const std::function<void(const QString& addre
     if (!listen.isEmpty()) {
         const auto asked = parseListenAddress(listen);
         const bool loopback = asked && isLoopbackAddress(asked->host);
-        printLine(streams.err,
-                  loopback ? QStringLiteral("Listening on %1 as asked.").arg(server.endpoints().join(u", "))
-                           : QStringLiteral("Listening on %1 as asked: other computers can reach this "
-                                            "shop.")
-                                 .arg(server.endpoints().join(u", ")));
+        say(streams,
+            loopback ? QStringLiteral("Listening on %1 as asked.").arg(server.endpoints().join(u", "))
+                     : QStringLiteral("Listening on %1 as asked: other computers can reach this "
+                                      "shop.")
+                           .arg(server.endpoints().join(u", ")));
     }
     if (started)
         started(server.address());

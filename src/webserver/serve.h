@@ -12,6 +12,9 @@ struct ServeStreams
 {
     std::FILE* out = stdout;
     std::FILE* err = stderr;
+    // Where the sentences go (the listening notice, why the server could not start); without it, a
+    // line each on err. The command line passes its own writer, so they read as its other messages.
+    std::function<void(const QString& sentence)> say;
 };
 
 // What `storevane serve` does with a server: starts it, prints exactly one line on `out`, the address to

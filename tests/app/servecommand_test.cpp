@@ -59,7 +59,10 @@ TEST(ServeCommand, PrintsTheAddressServesAPageAndStopsCleanlyOnSigterm)
     ::kill(static_cast<pid_t>(served.process.processId()), SIGTERM);
     ASSERT_TRUE(served.process.waitForFinished(15'000));
     EXPECT_EQ(served.process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(served.process.exitCode(), 0) << served.process.readAllStandardError().toStdString();
+    const QByteArray err = served.process.readAllStandardError();
+    EXPECT_EQ(served.process.exitCode(), 0) << err.toStdString();
+    // The notice of the address asked for reads as every other message of the command line.
+    EXPECT_TRUE(err.startsWith("storevane: Listening on 127.0.0.1:")) << err.toStdString();
     // Exactly one line on standard output.
     EXPECT_TRUE(served.process.readAllStandardOutput().isEmpty());
     EXPECT_FALSE(TestClient(static_cast<unsigned short>(address.port())).isConnected());

@@ -171,7 +171,8 @@ TEST_F(OrderViewerFixture, MarketTextNamingAPath_ReadsNoFileOutsideWindowsDirect
     folder.copyFixture(QStringLiteral("orders/Toys"), QStringLiteral("sub/Toys"));
     for (const QString& market :
          {outside.file(kToys), QStringLiteral("sub/Toys"), QStringLiteral("../Toys"), QStringLiteral("..")}) {
-        EXPECT_EQ(orders::readOrderRecord(reader, market, kBob).boxes, orders::OrderBoxes {}) << market.toStdString();
+        EXPECT_EQ(orders::readOrderRecord(reader, market, kBob).value().boxes, orders::OrderBoxes {})
+            << market.toStdString();
     }
 }
 

@@ -20,6 +20,18 @@ TEST(CodePage, Windows1252_RoundTripsEveryByte)
     EXPECT_EQ(codePage.encode(text).value(), all);
 }
 
+// The built-in table stands in for the converter: every byte must decode as the converter has it.
+TEST(CodePage, BuiltInWindows1252_DecodesEveryByteAsTheConverter)
+{
+    const auto builtIn = CodePage::builtInTable(u"windows-1252"_s);
+    const auto converter = CodePage::converterTable(u"windows-1252"_s);
+    ASSERT_TRUE(builtIn.has_value());
+    ASSERT_TRUE(converter.has_value());
+    for (int code = 0; code < 256; ++code)
+        EXPECT_EQ(int((*builtIn)[std::size_t(code)]), int((*converter)[std::size_t(code)])) << "byte " << code;
+    EXPECT_FALSE(CodePage::builtInTable(u"windows-1251"_s).has_value());
+}
+
 TEST(CodePage, CharacterOutsideCodePage_IsAnErrorNotAReplacement)
 {
     const CodePage codePage;

@@ -171,5 +171,20 @@ TEST(FileOperations, ReplacementFiles_AreKnownByNameAndLeftOutOfFileLists)
     folder.write(QStringLiteral("Toys"), "");
     folder.write(QStringLiteral(".Toys.kivtmp"), "");
     folder.write(QStringLiteral(".hidden"), "");
-    EXPECT_EQ(fileNames(folder.path()), (QStringList {QStringLiteral(".hidden"), QStringLiteral("Toys")}));
+    EXPECT_EQ(fileNames(folder.path()).value(), (QStringList {QStringLiteral(".hidden"), QStringLiteral("Toys")}));
+}
+
+// A folder that is there and cannot be listed is an error with the system's reason, where its
+// listing used to read as a folder without entries; a folder that is gone lists nothing.
+TEST(FileOperations, FolderThatCannotBeListed_IsAnErrorAndAMissingOneEmpty)
+{
+    TempFolder folder;
+    const QString file = folder.write(QStringLiteral("Toys"), "");
+    for (const auto& listed : {fileNames(file), subfolderNames(file)}) {
+        ASSERT_FALSE(listed.has_value());
+        EXPECT_EQ(listed.error().kind, kiv::ErrorKind::Unreadable);
+        EXPECT_EQ(listed.error().message, QStringLiteral("“%1” could not be listed: Not a directory.").arg(file));
+    }
+    EXPECT_TRUE(fileNames(folder.file(QStringLiteral("gone"))).value().isEmpty());
+    EXPECT_TRUE(subfolderNames(folder.file(QStringLiteral("gone"))).value().isEmpty());
 }

@@ -3,6 +3,7 @@
 #include "tempfolder.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QThread>
 #include <atomic>
@@ -69,6 +70,27 @@ TEST(ProfileReader, UnreadableFile_ReadsEmpty)
     if (probe.open(QIODevice::ReadOnly))
         GTEST_SKIP() << "running with rights that read any file";
     EXPECT_EQ(reader.read(u"S", u"K", path), QString());
+}
+
+// load() tells a file that is there and cannot be read from a missing one; the profile read itself
+// still gives the empty text for both, as the profile function does.
+TEST(ProfileReader, FolderInTheFilesPlace_LoadsAsAnErrorWithTheSystemsReason)
+{
+    TempFolder folder;
+    ProfileReader reader(CodePage(), [&folder] { return folder.path(); });
+    ASSERT_TRUE(QDir().mkdir(folder.file(QStringLiteral("folder.ini"))));
+    const auto loaded = reader.load(QStringLiteral("folder.ini"));
+    ASSERT_FALSE(loaded.has_value());
+    EXPECT_EQ(loaded.error().kind, kiv::ErrorKind::Unreadable);
+    EXPECT_EQ(loaded.error().message,
+              QStringLiteral("“%1” could not be read: Is a directory.")
+                  .arg(QDir::toNativeSeparators(folder.file(QStringLiteral("folder.ini")))));
+    EXPECT_EQ(reader.read(u"S", u"K", QStringLiteral("folder.ini")), QString());
+
+    const auto missing = reader.load(QStringLiteral("missing.ini"));
+    ASSERT_TRUE(missing.has_value());
+    EXPECT_TRUE((*missing)->sections().front().entries().empty());
+    EXPECT_EQ((*missing)->sections().size(), 1u);
 }
 
 TEST(ProfileReader, ChangedFile_IsReadAfresh)

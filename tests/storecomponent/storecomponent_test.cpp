@@ -3,6 +3,7 @@
 #include "registry/storeprotocol.h"
 #include "storefixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
@@ -757,4 +758,23 @@ TEST_F(Store, RefusalIsToldBesideItsAnswer)
     const auto done = store.admin(kAdminName, kAdminPassword, QStringLiteral("newmarket:X:"));
     ASSERT_TRUE(done.has_value());
     EXPECT_FALSE(done->refused) << done->text.toStdString();
+}
+
+// An order file that is there and cannot be read (a folder in its place) is an error for every
+// reading operation, where it used to read as an empty basket: a page shows the failure, not a
+// total of 0.
+TEST_F(Store, OrderFileUnreadable_ReadsFailWithTheReason)
+{
+    fillBasket();
+    ASSERT_TRUE(QFile::remove(folder.file("Toys")));
+    ASSERT_TRUE(QDir().mkdir(folder.file("Toys")));
+    auto store = client();
+    const auto total = store.TOTALER("Bob", "Toys");
+    ASSERT_FALSE(total.has_value());
+    EXPECT_EQ(total.error().kind, ErrorKind::Unreadable);
+    EXPECT_TRUE(total.error().message.endsWith(u"could not be read: Is a directory."))
+        << total.error().message.toStdString();
+    EXPECT_FALSE(store.listbask("Bob", 1, "Toys").has_value());
+    ASSERT_TRUE(QDir().rmdir(folder.file("Toys")));
+    EXPECT_DOUBLE_EQ(store.TOTALER("Bob", "Toys").value(), 0) << "a missing order file is an empty one";
 }

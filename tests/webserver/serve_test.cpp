@@ -43,7 +43,7 @@ TEST_F(Serve, PrintsOneLine_StopsOnSigtermAfterRequestInFlight)
                                                             inFlight = slow.read();
                                                         });
                                                     },
-                                                    {out, err});
+                                                    {out, err, {}});
     client.join();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(readAll(out), QStringLiteral("http://127.0.0.1:%1/\n").arg(server.port()).toUtf8());
@@ -62,7 +62,7 @@ TEST_F(Serve, ListenAsked_SaidOnStandardError)
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
     const int code
-        = kiv::webserver::runUntilSignal(server, [](const QString&) { ::kill(::getpid(), SIGINT); }, {out, err});
+        = kiv::webserver::runUntilSignal(server, [](const QString&) { ::kill(::getpid(), SIGINT); }, {out, err, {}});
     EXPECT_EQ(code, 0);
     EXPECT_EQ(readAll(out).count('\n'), 1);
     EXPECT_EQ(readAll(err), QStringLiteral("Listening on 127.0.0.1:%1 as asked.\n").arg(server.port()).toUtf8());
@@ -77,7 +77,7 @@ TEST_F(Serve, CannotStart_ReasonAndExitCodeOne)
     kiv::webserver::Server server(options, runner);
     std::FILE* out = std::tmpfile();
     std::FILE* err = std::tmpfile();
-    EXPECT_EQ(kiv::webserver::runUntilSignal(server, {}, {out, err}), 1);
+    EXPECT_EQ(kiv::webserver::runUntilSignal(server, {}, {out, err, {}}), 1);
     EXPECT_TRUE(readAll(out).isEmpty());
     EXPECT_TRUE(readAll(err).contains("does not exist"));
     std::fclose(out);
