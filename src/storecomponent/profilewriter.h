@@ -35,8 +35,16 @@ public:
     {
     public:
         Held(const ProfileWriter& writer, const QString& path);
+        // A document changed and not written is not kept: the next holder reads the file afresh.
+        ~Held();
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
         Result<ProfileDocument*> document();
         const QString& path() const { return m_path; }
+        // How many changes the document has taken that are not written (none before it is read).
+        quint64 unwritten() const { return m_document ? m_document->changes() - m_cleanAt : 0; }
+        // Lets go of the document with its changes: the next document() reads the file afresh.
+        void discard();
 
     private:
         friend class ProfileWriter;
@@ -47,8 +55,11 @@ public:
         std::optional<WriteTimings::Measure> m_heldFor;
         platform::FileLock m_lock;
         const ProfileWriter& m_writer;
-        std::optional<ProfileDocument> m_document;
+        // The file's document, kept in the file's state between holders, and what the file held when
+        // it was handed out; changes() of the document as it was then or as last written.
+        ProfileDocument* m_document = nullptr;
         QByteArray m_before;
+        quint64 m_cleanAt = 0;
     };
 
     // lockWaitMs: how long a writer waits for another one before it gives up. reader, when given, is
@@ -65,6 +76,8 @@ public:
     // Writes the held document if it was read and changed; the lock stays held.
     Status commit(Held& held) const;
 
+    // The answer to a writer whose turn did not come in time.
+    static std::unexpected<Error> busy(const QString& path);
     // Why path cannot be one of the store's files: a symbolic link stands there. Empty otherwise.
     static QString linkProblem(const QString& path);
 
