@@ -443,14 +443,22 @@ void ProfileDocument::removeSection(QStringView section)
 
 Status ProfileDocument::setNumberedList(const QString& section, const QString& prefix, const QStringList& values)
 {
+    // Only the entries that read differently are written, so that a name added to a long list costs
+    // that name, not the list.
+    const QStringList current = numberedList(section, prefix);
+    const auto differs = [&](qsizetype n) { return n >= current.size() || current[n] != values[n]; };
     for (qsizetype n = 0; n < values.size(); ++n) {
         if (values[n].isEmpty())
             return fail(QStringLiteral("An entry of a list may not be empty. Nothing was written."));
+        if (!differs(n))
+            continue;
         if (auto checked = check(section, numbered(prefix, n + 1), values[n]); !checked)
             return checked;
     }
-    for (qsizetype n = 0; n < values.size(); ++n)
-        static_cast<void>(setValue(section, numbered(prefix, n + 1), values[n]));
+    for (qsizetype n = 0; n < values.size(); ++n) {
+        if (differs(n))
+            static_cast<void>(setValue(section, numbered(prefix, n + 1), values[n]));
+    }
     for (qsizetype n = values.size() + 1; !value(section, numbered(prefix, n)).isEmpty(); ++n)
         removeKey(section, numbered(prefix, n));
     return {};
