@@ -6,8 +6,10 @@
 // file of that size measured in the same run (at most the floor + 1 ms a write), and the memory of
 // the process under writes from many threads (after 10,000 writes at most twice that after 100).
 #include "platform/fileoperations.h"
+#include "platform/memorypolicy.h"
 #include "storeclient/storeclient.h"
 #include "storecomponent/storecomponent.h"
+#include "storecomponent/writetimings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -39,6 +42,8 @@ public:
 
     Shop(int itemCount, int basketCount, Placed placed = Placed::EveryOdd)
     {
+        // As the program does.
+        platform::returnLargeBuffersToTheSystem();
         qputenv("WinDir", QFile::encodeName(m_folder.path()));
         QByteArray registry = "[markets]\r\n1=Toys\r\n[Toys]\r\n";
         registry += "1=Widget:9.99:A fine widget::\r\n";
@@ -161,27 +166,21 @@ double median(std::vector<double> values)
 
 // What the disk asks of any durable replace of a file of that size, whatever made its bytes: the
 // same replace the writer makes (new file written, flushed to the disk, put in place, the folder
-// flushed), of bytes ready in memory, beside the order file. The median of times runs, in ms.
-double diskFloorMs(const Shop& shop, qint64 size, int times)
+// flushed), of bytes ready in memory, beside the order file. In ms.
+double diskFloorMs(const Shop& shop, const QByteArray& bytes)
 {
-    const QByteArray bytes(size, 'x');
-    const QString path = shop.path(QStringLiteral("floor"));
-    std::vector<double> spent;
-    for (int n = 0; n < times; ++n) {
-        const auto started = Clock::now();
-        const auto written = platform::replaceFile(
-            path,
-            [&](QIODevice& out) -> Status {
-                if (out.write(bytes) != bytes.size())
-                    return fail(out.errorString());
-                return {};
-            },
-            platform::Durability::WaitForDisk);
-        spent.push_back(milliseconds(Clock::now() - started));
-        if (!written)
-            std::abort();
-    }
-    return median(std::move(spent));
+    const auto started = Clock::now();
+    const auto written = platform::replaceFile(
+        shop.path(QStringLiteral("floor")),
+        [&](QIODevice& out) -> Status {
+            if (out.write(bytes) != bytes.size())
+                return fail(out.errorString());
+            return {};
+        },
+        platform::Durability::WaitForDisk);
+    if (!written)
+        std::abort();
+    return milliseconds(Clock::now() - started);
 }
 
 long residentKiB()
@@ -196,8 +195,8 @@ long residentKiB()
 }
 
 // One write into a market of state.range(0) placed orders: a line added to an open basket, or taken
-// out again, in turn. Each write's wall time beside the floor of the disk for the file's size, both
-// medians of the same run.
+// out again, in turn. Each write's wall time beside the floor of the disk for the file's size, taken
+// in turn with the writes (a loaded disk varies from second to second), both medians.
 void writeAmongPlacedOrders(benchmark::State& state)
 {
     const Shop shop(20, int(state.range(0)), Shop::Placed::Every);
@@ -205,8 +204,12 @@ void writeAmongPlacedOrders(benchmark::State& state)
     if (!client.addto("Open", "Widget", "1", "Toys"))
         state.SkipWithError("addto failed");
     const qint64 size = QFileInfo(shop.path(QStringLiteral("Toys"))).size();
+    const QByteArray floorBytes(size, 'x');
     std::vector<double> writes;
+    std::vector<double> floors;
     bool adding = true;
+    store::WriteTimings::setEnabled(true);
+    store::WriteTimings::reset();
     for (auto _ : state) {
         const auto started = Clock::now();
         auto answer = adding ? shop.client().addto("Open", "Item2", "1", "Toys")
@@ -215,14 +218,60 @@ void writeAmongPlacedOrders(benchmark::State& state)
         if (!answer || answer->refused)
             state.SkipWithError("the write failed");
         adding = !adding;
+        state.PauseTiming();
+        floors.push_back(diskFloorMs(shop, floorBytes));
+        state.ResumeTiming();
     }
-    const double floor = diskFloorMs(shop, size, 31);
+    const double floor = median(floors);
+    // Where a write's time went, phase by phase.
+    std::fprintf(stderr, "%s", qPrintable(store::WriteTimings::report(store::WriteTimings::totals())));
+    store::WriteTimings::setEnabled(false);
     state.counters["file_MB"] = double(size) / 1e6;
     state.counters["write_ms"] = median(writes);
     state.counters["floor_ms"] = floor;
     state.counters["over_floor_ms"] = median(writes) - floor;
 }
 BENCHMARK(writeAmongPlacedOrders)->Arg(100)->Arg(10000)->Iterations(201)->Unit(benchmark::kMillisecond);
+
+// The store's part of the shopper's road, 32 shoppers at once on one market of state.range(0) placed
+// orders: a basket, two items, the payment and the order (five writes an order), orders a second.
+void shoppersAtOnce(benchmark::State& state)
+{
+    constexpr int kShoppers = 32;
+    constexpr int kOrdersEach = 4;
+    const Shop shop(20, int(state.range(0)), Shop::Placed::Every);
+    static std::atomic<int> round = 0;
+    for (auto _ : state) {
+        const int r = round++;
+        std::atomic<int> failed = 0;
+        const auto started = Clock::now();
+        std::vector<std::thread> threads;
+        for (int c = 0; c < kShoppers; ++c) {
+            threads.emplace_back([&, c] {
+                for (int i = 0; i < kOrdersEach; ++i) {
+                    const QString name = QStringLiteral("R%1x%2x%3").arg(r).arg(c).arg(i);
+                    auto store = shop.client();
+                    const auto ok
+                        = [](const Result<storeclient::Answer>& answer) { return answer && !answer->refused; };
+                    if (!(ok(store.newbasket(name, "Toys")) && ok(store.addto(name, "Widget", "2", "Toys"))
+                          && ok(store.addto(name, "Item2", "1", "Toys"))
+                          && ok(store.billing(name, "creditcard", "4111111111111111", "21.23", "12/29", "", "Ground",
+                                              "CA", "Toys"))
+                          && ok(store.ordering(name, "1 Road", "Town", "CA", "12345", "USA", "555", "a@example.com",
+                                               "Toys"))))
+                        ++failed;
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        const double seconds = std::chrono::duration<double>(Clock::now() - started).count();
+        state.SetIterationTime(seconds);
+        state.counters["orders_per_s"] = double(kShoppers * kOrdersEach - failed) / seconds;
+        state.counters["failed"] = failed.load();
+    }
+}
+BENCHMARK(shoppersAtOnce)->Arg(0)->Arg(10000)->Iterations(2)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // The resident memory of the process while 16 threads write one market of 10,000 placed orders, as a
 // busy shop's page workers do: after the first 100 writes and after 10,000.
