@@ -42,10 +42,19 @@ public:
         Member self {&change, kind, std::nullopt, std::nullopt};
         std::unique_lock lock(m_mutex);
         m_waiting.push_back(&self);
+        // Past the deadline a caller still waiting for its turn gives up; one whose change a group
+        // has taken waits for that group's answer.
+        bool taken = false;
         while (!self.answer && m_writing) {
-            if (m_turn.wait_until(lock, deadline.deadline<std::chrono::steady_clock>()) == std::cv_status::timeout
-                && !self.answer && std::erase(m_waiting, &self) > 0)
-                return busy();
+            if (taken) {
+                m_turn.wait(lock);
+            } else if (m_turn.wait_until(lock, deadline.deadline<std::chrono::steady_clock>())
+                           == std::cv_status::timeout
+                       && !self.answer) {
+                if (std::erase(m_waiting, &self) > 0)
+                    return busy();
+                taken = true;
+            }
         }
         if (self.answer)
             return *self.answer;
