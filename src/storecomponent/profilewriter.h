@@ -16,7 +16,10 @@ namespace kiv::store {
 // reads the file afresh, lets the change work on it and replaces the file atomically, so two writers
 // never lose each other's change and an interrupted write leaves the old file or the new one.
 // Writers of one process queue for a file on a mutex before its lock, and each wakes as soon as the
-// one before lets go; the lock file keeps out other processes.
+// one before lets go; the lock file keeps out other processes. The process keeps each file's
+// document between changes and, while the file still holds the bytes last read or written here,
+// changes that document in place and serialises only the sections changed (ProfileDocument); a file
+// written by anyone else since is read and parsed afresh.
 // A symbolic link where the file should be is refused: the file is never read or written through it.
 class ProfileWriter final
 {
