@@ -64,6 +64,10 @@ struct Shop
         file.close();
         platform::Settings settings;
         settings.winDir = windows.path();
+        // Every shopper comes from 127.0.0.1: the limits per client address would stop the road.
+        settings.serverNewSessionsPerMinute = 0;
+        settings.newBasketsPerMinute = 0;
+        settings.serverMaxConnectionsPerAddress = 1000;
         services = std::make_unique<platform::Services>(settings);
         store::registerStoreComponent(services->objects(), *services);
         sitegen::StorefrontRequest request;

@@ -2,6 +2,7 @@
 #include "mainwindow/dialogs.h"
 #include "mainwindow/mainwindow.h"
 #include "mainwindow/translations.h"
+#include "platform/memorypolicy.h"
 #include "platform/services.h"
 #include "refusals.h"
 #include "storecomponent/storecomponent.h"
@@ -146,6 +147,7 @@ int runProgram(int argc, char** argv, app::CliIo& io)
 
 int main(int argc, char** argv)
 {
+    platform::returnLargeBuffersToTheSystem();
     QCoreApplication::setOrganizationName(QStringLiteral("Kiv"));
     QCoreApplication::setApplicationName(QStringLiteral("Storevane"));
     QCoreApplication::setApplicationVersion(QStringLiteral(STOREVANE_VERSION));

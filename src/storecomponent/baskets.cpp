@@ -10,7 +10,9 @@
 #include "storenames.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <algorithm>
+#include <mutex>
 
 namespace kiv::store {
 
@@ -72,6 +74,45 @@ std::unexpected<Error> placedRefusal(const QString& name, const QString& market)
 Status stamp(ProfileDocument& orders, const QString& name)
 {
     return orders.setValue(name, orderlayout::kChangedKey, changedStamp(QDateTime::currentDateTimeUtc()));
+}
+
+// When a basket of an order file may next become idle, as the last look at the file's document found:
+// until then a write looks at none of its baskets. The document's own changes stamp baskets with the
+// present time, place them or remove them, which never brings that time forward; a document read
+// afresh (changed by someone else) is looked at again.
+class IdleWatch final
+{
+public:
+    bool mayHoldIdle(const QString& path, quint64 origin, int days, const QDateTime& now) const
+    {
+        std::lock_guard lock(m_mutex);
+        const auto found = m_files.constFind(path);
+        return found == m_files.constEnd() || found->origin != origin || found->days != days
+            || (found->until.isValid() && found->until <= now);
+    }
+
+    // until: when the earliest basket that stayed becomes idle; invalid for never.
+    void looked(const QString& path, quint64 origin, int days, const QDateTime& until)
+    {
+        std::lock_guard lock(m_mutex);
+        m_files.insert(path, {origin, days, until});
+    }
+
+private:
+    struct Look
+    {
+        quint64 origin = 0;
+        int days = 0;
+        QDateTime until;
+    };
+    mutable std::mutex m_mutex;
+    QHash<QString, Look> m_files;
+};
+
+IdleWatch& idleWatch()
+{
+    static IdleWatch watch;
+    return watch;
 }
 
 bool hasPayment(const platform::ProfileData& orders, QStringView name)
@@ -170,18 +211,29 @@ Status Baskets::removeIdle(StoreFiles::Shop& shop, const QString& touched, const
     auto orders = shop.orders.document();
     if (!orders)
         return std::unexpected(orders.error());
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    if (!idleWatch().mayHoldIdle(shop.orders.path(), (*orders)->origin(), days, now))
+        return {};
     const platform::ProfileData& held = (*orders)->data();
-    const QString oldest = changedStamp(QDateTime::currentDateTimeUtc().addDays(-days));
+    const QString oldest = changedStamp(now.addDays(-days));
     QStringList idle;
+    QString earliest; // of the baskets that stay
     for (const platform::ProfileSection& section : held.sections()) {
         if (!section.hasHeader())
             continue;
         // A time in another form (written by hand) is no time: that basket stays.
         const QString changed = held.value(section.name(), orderlayout::kChangedKey);
-        if (isChangedStamp(changed) && changed < oldest && !isPlaced(held, section.name())
-            && !platform::sameProfileName(section.name(), touched) && !StoreFiles::holdsName(idle, section.name()))
-            idle.append(section.name().toString());
+        if (!isChangedStamp(changed) || isPlaced(held, section.name()))
+            continue;
+        if (changed < oldest && !platform::sameProfileName(section.name(), touched)) {
+            if (!StoreFiles::holdsName(idle, section.name()))
+                idle.append(section.name().toString());
+        } else if (earliest.isEmpty() || changed < earliest) {
+            earliest = changed;
+        }
     }
+    idleWatch().looked(shop.orders.path(), (*orders)->origin(), days,
+                       earliest.isEmpty() ? QDateTime() : QDateTime::fromString(earliest, Qt::ISODate).addDays(days));
     if (idle.isEmpty())
         return {};
     for (const QString& name : idle)

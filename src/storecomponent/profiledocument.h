@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <utility>
+#include <vector>
 
 namespace kiv::store {
 
@@ -22,6 +24,11 @@ namespace kiv::store {
 //
 // It is the reader's model of the file (platform::ProfileData) with these rules for changing it, so
 // the document and the reader can never disagree on what the file says.
+//
+// A document kept from change to change serialises only what changed: it keeps the bytes it last
+// gave and where each section's lie in them, and a section no change touched since is copied from
+// there, so a change of one basket costs the basket's lines and one copy of the bytes, not a pass
+// over every line of the file. The bytes are the same as a whole serialisation's.
 class ProfileDocument final
 {
 public:
@@ -31,8 +38,43 @@ public:
     static ProfileDocument parse(const QByteArray& bytes, const platform::CodePage& codePage);
     // A document of what the model says, which a change leaves as it is.
     static ProfileDocument copyOf(const platform::ProfileData& data);
-    // The file in the same encoding, the byte-order mark kept.
+    // The file in the same encoding, the byte-order mark kept, every section serialised.
     Result<QByteArray> serialize() const;
+    // The same bytes, with the sections that no change touched since the last call copied from the
+    // bytes it gave (every section at the first call). same: they are the bytes the last call gave.
+    struct Serialized
+    {
+        QByteArray bytes;
+        bool same = false;
+    };
+    Result<Serialized> serializeChanges();
+    // Counts every change made to the document, for a holder that must know whether a change that
+    // failed left something behind.
+    quint64 changes() const { return m_changes; }
+    // One change as made, to make another document of the same content the same.
+    struct Edit
+    {
+        enum class Kind
+        {
+            SetValue,
+            RemoveKey,
+            RemoveSection,
+        };
+        Kind kind;
+        QString section;
+        QString key;
+        QString value;
+    };
+    // The changes made since the last call, in order.
+    std::vector<Edit> takeEdits() { return std::exchange(m_edits, {}); }
+    // Makes the same changes to a model that holds what this document held before them.
+    static void replay(platform::ProfileData& data, const std::vector<Edit>& edits);
+
+    // Which parse the document comes from: documents of two parses, even of the same bytes, differ in
+    // it, so a reader of the document can keep what it found out for as long as it is the same.
+    quint64 origin() const { return m_origin; }
+    // The bytes the last serializeChanges() gave; empty before it.
+    const QByteArray& serialised() const { return m_bytes; }
 
     bool hasSection(QStringView section) const;
     // The value as the profile read gives it: the empty text when anything is missing.
@@ -63,6 +105,8 @@ public:
     // The model as changed, for the reader's cache once it is the file's content.
     const platform::ProfileData& data() const { return m_data; }
     platform::ProfileData takeData() && { return std::move(m_data); }
+    // How many texts changes have kept in the model (see ProfileData::keptTexts).
+    qsizetype keptTexts() const { return m_data.keptTexts(); }
 
 private:
     explicit ProfileDocument(platform::ProfileData data);
@@ -72,8 +116,33 @@ private:
     template<typename Put> void forEachPiece(Put&& put) const;
     template<typename Put> static void forEachPiece(const platform::ProfileSection& section, Put&& put);
     Status check(const QString& section, const QString& key, const QString& value) const;
+    // A section's text in the file's encoding, appended to out; false when the code page cannot
+    // hold a character of it.
+    bool appendEncoded(const platform::ProfileSection& section, QByteArray& out) const;
+    // What goes before the sections' bytes: the byte-order mark of a UTF-8 file, and the blank line
+    // that keeps a line beginning with its bytes from coming first.
+    QByteArray prefixFor(QByteArrayView start) const;
+    void touch(const platform::ProfileSection* section);
+    std::unexpected<Error> unmappable() const;
 
     platform::ProfileData m_data;
+    quint64 m_changes = 0;
+    std::vector<Edit> m_edits;
+    quint64 m_origin = 0;
+
+    // Where each section's bytes lie in the bytes last serialised (after their prefix), and whether a
+    // change touched it since. Empty until the first serialiseChanges(), then one for each section.
+    struct Piece
+    {
+        qsizetype offset = 0;
+        qsizetype size = 0;
+        bool touched = true;
+    };
+    QByteArray m_bytes;
+    qsizetype m_bodyAt = 0;
+    std::vector<Piece> m_pieces;
+    bool m_serialised = false;
+    bool m_reshaped = false; // sections added or removed since
 };
 
 } // namespace kiv::store

@@ -16,7 +16,10 @@ namespace kiv::store {
 // reads the file afresh, lets the change work on it and replaces the file atomically, so two writers
 // never lose each other's change and an interrupted write leaves the old file or the new one.
 // Writers of one process queue for a file on a mutex before its lock, and each wakes as soon as the
-// one before lets go; the lock file keeps out other processes.
+// one before lets go; the lock file keeps out other processes. The process keeps each file's
+// document between changes and, while the file still holds the bytes last read or written here,
+// changes that document in place and serialises only the sections changed (ProfileDocument); a file
+// written by anyone else since is read and parsed afresh.
 // A symbolic link where the file should be is refused: the file is never read or written through it.
 class ProfileWriter final
 {
@@ -35,8 +38,16 @@ public:
     {
     public:
         Held(const ProfileWriter& writer, const QString& path);
+        // A document changed and not written is not kept: the next holder reads the file afresh.
+        ~Held();
+        Held(const Held&) = delete;
+        Held& operator=(const Held&) = delete;
         Result<ProfileDocument*> document();
         const QString& path() const { return m_path; }
+        // How many changes the document has taken that are not written (none before it is read).
+        quint64 unwritten() const { return m_document ? m_document->changes() - m_cleanAt : 0; }
+        // Lets go of the document with its changes: the next document() reads the file afresh.
+        void discard();
 
     private:
         friend class ProfileWriter;
@@ -47,8 +58,11 @@ public:
         std::optional<WriteTimings::Measure> m_heldFor;
         platform::FileLock m_lock;
         const ProfileWriter& m_writer;
-        std::optional<ProfileDocument> m_document;
+        // The file's document, kept in the file's state between holders, and what the file held when
+        // it was handed out; changes() of the document as it was then or as last written.
+        ProfileDocument* m_document = nullptr;
         QByteArray m_before;
+        quint64 m_cleanAt = 0;
     };
 
     // lockWaitMs: how long a writer waits for another one before it gives up. reader, when given, is
@@ -65,6 +79,8 @@ public:
     // Writes the held document if it was read and changed; the lock stays held.
     Status commit(Held& held) const;
 
+    // The answer to a writer whose turn did not come in time.
+    static std::unexpected<Error> busy(const QString& path);
     // Why path cannot be one of the store's files: a symbolic link stands there. Empty otherwise.
     static QString linkProblem(const QString& path);
 

@@ -1,9 +1,12 @@
 #include "storefiles.h"
 
+#include "perfile.h"
 #include "platform/paths.h"
 #include "platform/profileline.h"
 #include "registry/numberedlist.h"
 #include "registry/registrylayout.h"
+
+#include <QFileInfo>
 
 namespace kiv::store {
 
@@ -66,26 +69,77 @@ Result<platform::ProfileReader::Snapshot> StoreFiles::loadOrders(const QString& 
     return readUnlinked(m_services.reader(), orderPath(market));
 }
 
+using ShopQueue = ChangeQueue<StoreFiles::Shop>;
+
 Status StoreFiles::changeShop(const QString& market, FirstWritten written,
                               const std::function<Status(Shop&)>& change) const
 {
+    // Changes of one kind share a write: the order in which the two files go to the disk is the
+    // kind's.
+    const QString orders = orderPath(market);
+    return perFile<ShopQueue>(orders)->run(
+        int(written), change, [&](std::span<ShopQueue::Member* const> group) { writeGroup(orders, written, group); },
+        QDeadlineTimer(ProfileWriter::kLockWaitMs), [&orders]() -> Status { return ProfileWriter::busy(orders); });
+}
+
+void StoreFiles::writeGroup(const QString& orderPath, FirstWritten written,
+                            std::span<ChangeQueue<Shop>::Member* const> group) const
+{
+    const auto answerAll = [&group](const Status& status) {
+        for (auto* member : group) {
+            if (!member->result || *member->result)
+                member->result = status;
+        }
+    };
     auto registry = m_writer.hold(registryPath());
     if (!registry)
-        return std::unexpected(registry.error());
-    auto orders = m_writer.hold(orderPath(market));
+        return answerAll(std::unexpected(registry.error()));
+    auto orders = m_writer.hold(orderPath);
     if (!orders)
-        return std::unexpected(orders.error());
+        return answerAll(std::unexpected(orders.error()));
     Shop shop {**registry, **orders};
-    {
+    const auto unwritten = [&shop] { return shop.registry.unwritten() + shop.orders.unwritten(); };
+    const auto apply = [&](ChangeQueue<Shop>::Member& member) {
         const WriteTimings::Measure changing(WriteTimings::Phase::Change);
-        if (auto changed = change(shop); !changed)
-            return changed;
+        member.result = (*member.change)(shop);
+    };
+    // A change that fails leaves the documents as they were before it, as if it had been alone: when it
+    // left something in them, they are read afresh and the changes before it in the group made again.
+    std::vector<ChangeQueue<Shop>::Member*> made;
+    for (auto* member : group) {
+        const quint64 before = unwritten();
+        apply(*member);
+        if (*member->result) {
+            made.push_back(member);
+            continue;
+        }
+        for (bool redo = unwritten() != before; redo;) {
+            redo = false;
+            shop.registry.discard();
+            shop.orders.discard();
+            for (auto again = made.begin(); again != made.end();) {
+                const quint64 from = unwritten();
+                apply(**again);
+                if (*(*again)->result) {
+                    ++again;
+                    continue;
+                }
+                redo = unwritten() != from;
+                again = made.erase(again);
+                if (redo)
+                    break;
+            }
+        }
     }
+    if (made.empty())
+        return;
     ProfileWriter::Held& first = written == FirstWritten::Registry ? shop.registry : shop.orders;
     ProfileWriter::Held& second = written == FirstWritten::Registry ? shop.orders : shop.registry;
-    if (auto done = m_writer.commit(first); !done)
-        return done;
-    return m_writer.commit(second);
+    Status done = m_writer.commit(first);
+    if (done)
+        done = m_writer.commit(second);
+    if (!done)
+        answerAll(done);
 }
 
 Status StoreFiles::changeRegistry(const ProfileWriter::Change& change) const

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "changequeue.h"
 #include "platform/profilereader.h"
 #include "platform/services.h"
 #include "profilewriter.h"
+
+#include <span>
 
 namespace kiv::store {
 
@@ -31,6 +34,8 @@ public:
     // and the order file's second, everywhere, and both are held until both are written, so the list
     // of basket names and the orders always agree. written says which goes to the disk first, so that
     // a writer stopped between the two never leaves an order that the list does not name.
+    // Changes of one market that wait for its files at once share one write of each (ChangeQueue);
+    // each is answered when that write is on the disk.
     enum class FirstWritten
     {
         Registry, // a change that lists names
@@ -55,6 +60,9 @@ public:
     static bool holdsName(const QStringList& names, QStringView name);
 
 private:
+    void writeGroup(const QString& orderPath, FirstWritten written,
+                    std::span<ChangeQueue<Shop>::Member* const> group) const;
+
     const platform::Services& m_services;
     ProfileWriter m_writer;
 };

@@ -78,6 +78,17 @@ TEST_F(Writers, EightProcessesAddingAtOnce_LoseNoLine)
     EXPECT_EQ(listed, names);
 }
 
+TEST_F(Writers, FileChangedByAnotherProcessBetweenTwoWritesHere_IsReadAfresh)
+{
+    // This process keeps the document it wrote for its next change; the other's change is not lost.
+    ASSERT_TRUE(client().addto("Bob", "Widget", "1", "Toys"));
+    ASSERT_NO_FATAL_FAILURE(runAtOnce(1, "addto", {"2"}));
+    ASSERT_TRUE(client().addto("Bob", "Widget", "1", "Toys"));
+    const auto orders = platform::ProfileData::parse(orderBytes(), services->codePage());
+    EXPECT_EQ(orders.value(u"Bob", u"1"), "Widget:3:9.99");
+    EXPECT_EQ(orders.value(u"Shopper0", u"1"), "Part0:1:1.00");
+}
+
 namespace {
 
 // The basket names listed in the registry, and the placed orders (sections with an address) and the

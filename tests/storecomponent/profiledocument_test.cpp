@@ -112,7 +112,88 @@ TEST_P(WriterLayout, CopyOfTheModel_ChangesAsTheFileDoesOnceTheOriginalIsGone)
     EXPECT_EQ(written(copy), c.after);
 }
 
+TEST_P(WriterLayout, ChangeAfterAWholeSerialisation_WritesOnlyItsSectionsAndTheSameBytes)
+{
+    // The first serialisation lays out every section; the change's is then made afresh and the rest
+    // copied, which must give the bytes of a whole serialisation. Replayed on a model of the bytes
+    // before, the change gives them too.
+    const LayoutCase& c = GetParam();
+    ProfileDocument document = ProfileDocument::parse(c.before, CodePage());
+    const QByteArray first = document.serializeChanges().value().bytes;
+    EXPECT_EQ(first, written(document));
+    static_cast<void>(document.takeEdits());
+    apply(document, c);
+    const auto partial = document.serializeChanges().value();
+    EXPECT_EQ(partial.bytes, c.after);
+    EXPECT_EQ(partial.same, c.after == first);
+    EXPECT_EQ(written(document), c.after);
+
+    ProfileData model = ProfileData::parse(c.before, CodePage());
+    ProfileDocument::replay(model, document.takeEdits());
+    EXPECT_EQ(written(ProfileDocument::copyOf(model)), c.after);
+}
+
 INSTANTIATE_TEST_SUITE_P(ProfileDocument, WriterLayout, ::testing::ValuesIn(kLayoutCases), casetable::byName);
+
+namespace {
+
+// A file of several sections, a line before the first header, a duplicate section and key, a
+// comment and blank lines, changed round after round where it begins, where it ends and between.
+struct PartialCase : casetable::Row
+{
+    void (*change)(ProfileDocument&);
+};
+
+const QByteArray kPartialFile = "; note\r\nLoose=1\r\n\r\n[First]\r\nA=1\r\nA=dup\r\n; about B\r\n[B]\r\n1=p\r\n"
+                                "[First]\r\nA=hidden\r\n\r\n[Last]\r\nZ=26\r\n";
+
+const PartialCase kPartialCases[] = {
+    {"KeyOfTheFirstSectionChanged", [](ProfileDocument& d) { ASSERT_TRUE(d.setValue("First", "A", "x")); }},
+    {"KeyAddedToTheLastSection", [](ProfileDocument& d) { ASSERT_TRUE(d.setValue("Last", "Y", "25")); }},
+    {"KeyRemovedBetween", [](ProfileDocument& d) { d.removeKey(u"B", u"1"); }},
+    {"SectionAddedAtTheEnd", [](ProfileDocument& d) { ASSERT_TRUE(d.setValue("New", "K", "v")); }},
+    {"FirstSectionRemovedWithItsDuplicate", [](ProfileDocument& d) { d.removeSection(u"first"); }},
+    {"LastSectionRemoved", [](ProfileDocument& d) { d.removeSection(u"Last"); }},
+    {"ListRewritten",
+     [](ProfileDocument& d) {
+         ASSERT_TRUE(d.setNumberedList("B", "", {"q", "r", "s"}));
+     }},
+    {"SameValueAgain", [](ProfileDocument& d) { ASSERT_TRUE(d.setValue("Last", "Z", "26")); }},
+    {"LooseLineChanged", [](ProfileDocument& d) { d.removeKey(u"", u"Loose"); }},
+    {"EverythingRemoved",
+     [](ProfileDocument& d) {
+         for (const char* name : {"First", "B", "Last", "New"})
+             d.removeSection(QString::fromLatin1(name));
+     }},
+};
+
+class PartialSerialisation : public ::testing::TestWithParam<PartialCase>
+{
+};
+
+} // namespace
+
+TEST_P(PartialSerialisation, EachRound_WritesWhatAWholeSerialisationWould)
+{
+    // Every row's change and then every other row's in turn, on one document kept from round to
+    // round as the writer keeps it, in a single-byte, a multi-byte and a UTF-8 file.
+    for (const auto& [codePage, bytes] :
+         {std::pair {"windows-1252", kPartialFile}, std::pair {"Shift_JIS", kPartialFile},
+          std::pair {"windows-1252", QByteArray(QByteArray("\xEF\xBB\xBF") + kPartialFile)}}) {
+        SCOPED_TRACE(codePage);
+        ProfileDocument document = ProfileDocument::parse(bytes, CodePage(QString::fromLatin1(codePage)));
+        ASSERT_TRUE(document.serializeChanges());
+        GetParam().change(document);
+        EXPECT_EQ(document.serializeChanges().value().bytes, written(document));
+        for (const PartialCase& other : kPartialCases) {
+            SCOPED_TRACE(other.name);
+            other.change(document);
+            EXPECT_EQ(document.serializeChanges().value().bytes, written(document));
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ProfileDocument, PartialSerialisation, ::testing::ValuesIn(kPartialCases), casetable::byName);
 
 TEST(ProfileDocument, CopyOfAChangedModel_ChangesAsItsFileParsedAfreshAndLeavesTheModelAlone)
 {
@@ -436,8 +517,10 @@ TEST(ProfileDocument, LineBeginningWithMarkBytes_NeverBecomesFirst)
     const QByteArray file
         = "\r\n\xEF\xBB\xBF; registry\r\n[markets]\r\n1=Toys\r\n[Toys]\r\n1=Widget:9.99:Caf\xE9::\r\n";
     ProfileDocument document = ProfileDocument::parse(file, CodePage());
+    ASSERT_TRUE(document.serializeChanges());
     ASSERT_TRUE(document.setValue("Toys", "tax1", "CA:0.05"));
     const QByteArray after = written(document);
+    EXPECT_EQ(document.serializeChanges().value().bytes, after);
     EXPECT_TRUE(after.startsWith("\r\n\xEF\xBB\xBF; registry\r\n")) << after.toStdString();
     const ProfileDocument reread = ProfileDocument::parse(after, CodePage());
     EXPECT_EQ(reread.value(u"Toys", u"1"), QString::fromUtf8("Widget:9.99:Caf\u00e9::"));
