@@ -1,8 +1,9 @@
 // The page host's target: storefront.asp of a 20-item market through the host, the page compiled once and
 // the real store component answering its 20 listsale calls, at most 250 µs a request after the first; and
 // addtobask.asp with nothing bought, whose page holds a block per item of the market, at most 8 ms a request
-// at 32,766 items.
+// at 32,766 items; the first compile of that page (5.7 MB) at most 150 ms.
 #include "asphost/pagehost.h"
+#include "asphost/pagesource.h"
 #include "platform/services.h"
 #include "sitegen/storefront.h"
 #include "storecomponent/storecomponent.h"
@@ -59,6 +60,18 @@ public:
         for (int n = 1; n <= 20; ++n)
             request.body += (n > 1 ? "&Item" : "Item") + QByteArray::number(n) + "=1";
         return m_host->run(request);
+    }
+
+    // The first compile of a page of the site, as a page cache that has not seen it does it.
+    asp::PageResult compilePage(asp::PageCache& cache, const QString& page) const
+    {
+        return cache.page(m_site.filePath(page), m_site.path(), m_services->codePage());
+    }
+
+    // The page's script, built from its file as the first compile builds it.
+    bool buildScript(const QString& page) const
+    {
+        return asp::buildPageScript(m_site.filePath(page), m_site.path(), m_services->codePage()).has_value();
     }
 
     // A page with no store component call: what every request costs the host.
@@ -128,6 +141,31 @@ void addToBasketNothingBought(benchmark::State& state)
     }
 }
 BENCHMARK(addToBasketNothingBought)->Arg(1000)->Arg(32766)->Unit(benchmark::kMillisecond);
+
+void addToBasketFirstCompile(benchmark::State& state)
+{
+    Storefront shop(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        auto cache = std::make_unique<asp::PageCache>();
+        if (!shop.compilePage(*cache, QStringLiteral("addtobask.asp")))
+            state.SkipWithError("addtobask.asp did not compile");
+        state.PauseTiming(); // a compiled page lives on in the cache: its release is no part of the compile
+        cache.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(addToBasketFirstCompile)->Arg(32766)->Unit(benchmark::kMillisecond);
+
+// The share of the first compile that reads the page and turns it into one script.
+void addToBasketScriptBuild(benchmark::State& state)
+{
+    Storefront shop(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        if (!shop.buildScript(QStringLiteral("addtobask.asp")))
+            state.SkipWithError("addtobask.asp could not be read");
+    }
+}
+BENCHMARK(addToBasketScriptBuild)->Arg(32766)->Unit(benchmark::kMillisecond);
 
 void storeComponentAlone(benchmark::State& state)
 {

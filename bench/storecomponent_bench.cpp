@@ -1,7 +1,7 @@
 // The store component's targets: addto into a market with 1,000 baskets (at most 5 ms a call) and
 // ordering there (the same); the
-// enumeration of 32,767 items by itemsale on one instance (at most 0.25 s in all, each call still
-// checking the file for a change); 20 listsale calls of a 10,000-item market (at most 2 ms in all).
+// enumeration of 32,767 items by itemsale on one instance (at most 0.25 s in all, the listing reading the
+// registry's version once, at item 1); 20 listsale calls of a 10,000-item market (at most 2 ms in all).
 // Writes into an order file of 100 and of 10,000 placed orders, each beside the disk's floor for a
 // file of that size measured in the same run (at most the floor + 1 ms a write), and the memory of
 // the process under writes from many threads (after 10,000 writes at most twice that after 100).

@@ -1,4 +1,4 @@
-// The script engine against the targets of the page host: a page of 1 MB of script parses in 50 ms or less;
+// The script engine against the targets of the page host: a page of 1 MB of script parses in 30 ms or less;
 // the evaluator runs at least ten million loop turns a second; 100,000 appends onto one string take 50 ms or
 // less.
 #include "scriptrun.h"

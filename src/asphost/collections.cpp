@@ -2,13 +2,45 @@
 
 namespace kiv::asp {
 
+namespace {
+
+// Whether two names are equal without case: ASCII compared here, anything else as Qt compares it.
+bool sameName(QStringView a, QStringView b) noexcept
+{
+    if (a.size() != b.size())
+        return a.compare(b, Qt::CaseInsensitive) == 0; // folding may change the length of other scripts
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        char16_t x = a[i].unicode();
+        char16_t y = b[i].unicode();
+        if (x == y)
+            continue;
+        if ((x | y) >= 0x80)
+            return a.sliced(i).compare(b.sliced(i), Qt::CaseInsensitive) == 0;
+        if (x >= 'A' && x <= 'Z')
+            x += 'a' - 'A';
+        if (y >= 'A' && y <= 'Z')
+            y += 'a' - 'A';
+        if (x != y)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
 // FNV-1a over the folded code points: the folding Qt's case-insensitive comparison uses, so names equal
 // without case hash alike.
-std::size_t NameIndex::FoldedHash::operator()(QStringView name) const noexcept
+std::size_t NameIndex::foldedHash(QStringView name) noexcept
 {
     std::size_t hash = 14695981039346656037ull;
     const qsizetype size = name.size();
-    for (qsizetype i = 0; i < size; ++i) {
+    const char16_t* text = name.utf16();
+    qsizetype i = 0;
+    for (; i < size && text[i] < 0x80; ++i) { // the names of forms: ASCII, folded without a branch
+        const char16_t c = text[i];
+        hash = (hash ^ (c + (char16_t(c - u'A') < 26u ? 32u : 0u))) * 1099511628211ull;
+    }
+    for (; i < size; ++i) {
         char32_t c = name[i].unicode();
         if (c < 0x80) {
             if (c >= 'A' && c <= 'Z')
@@ -23,16 +55,43 @@ std::size_t NameIndex::FoldedHash::operator()(QStringView name) const noexcept
     return hash;
 }
 
+std::size_t NameIndex::slotOf(QStringView name, std::size_t hash) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.place < 0 || (slot.hash == hash && sameName(slot.name, name)))
+            return i;
+    }
+}
+
 qsizetype NameIndex::add(const QString& name, qsizetype place)
 {
-    return m_places.try_emplace(name, place).first->second;
+    if (std::size_t(m_count + 1) * 2 > m_slots.size()) {
+        std::vector<Slot> old(std::max<std::size_t>(16, m_slots.size() * 2));
+        old.swap(m_slots);
+        for (Slot& slot : old) {
+            if (slot.place >= 0)
+                m_slots[slotOf(slot.name, slot.hash)] = std::move(slot);
+        }
+    }
+    const std::size_t hash = foldedHash(name);
+    Slot& slot = m_slots[slotOf(name, hash)];
+    if (slot.place < 0) {
+        slot = {hash, place, name};
+        ++m_count;
+    }
+    return slot.place;
 }
 
 std::optional<qsizetype> NameIndex::find(QStringView name) const
 {
-    if (auto found = m_places.find(name); found != m_places.end())
-        return found->second;
-    return std::nullopt;
+    if (m_slots.empty())
+        return std::nullopt;
+    const Slot& slot = m_slots[slotOf(name, foldedHash(name))];
+    if (slot.place < 0)
+        return std::nullopt;
+    return slot.place;
 }
 
 Value StringList::joined() const
@@ -78,14 +137,17 @@ Result<std::vector<Value>> StringList::enumerate()
 RequestDictionary::RequestDictionary(QString typeName, const NamedValues& values, QString wholeText)
     : m_typeName(std::move(typeName))
     , m_wholeText(std::move(wholeText))
+    , m_noValues(std::make_shared<StringList>(QStringList()))
 {
     for (const NamedValue& value : values) {
         const auto place = std::size_t(m_index.add(value.name, qsizetype(m_entries.size())));
         if (place == m_entries.size())
-            m_entries.push_back({value.name, {value.value}});
+            m_entries.push_back({value.name, {value.value}, nullptr});
         else
             m_entries[place].values.append(value.value);
     }
+    for (Entry& entry : m_entries)
+        entry.list = std::make_shared<StringList>(entry.values);
 }
 
 const QStringList* RequestDictionary::find(QStringView name) const
@@ -96,12 +158,16 @@ const QStringList* RequestDictionary::find(QStringView name) const
 
 Value RequestDictionary::item(QStringView name) const
 {
-    const QStringList* values = find(name);
-    return objectValue<StringList>(values ? *values : QStringList());
+    if (const auto place = m_index.find(name))
+        return Value(m_entries[std::size_t(*place)].list);
+    return Value(m_noValues);
 }
 
 Result<Value> RequestDictionary::at(const Value& key) const
 {
+    // a name given as text is looked up as it stands; anything else is resolved and converted first
+    if (key.isString())
+        return item(key.string());
     auto resolved = key.resolved();
     if (!resolved)
         return vbscript::propagate(resolved);
@@ -109,7 +175,7 @@ Result<Value> RequestDictionary::at(const Value& key) const
         auto index = indexOf(*resolved, qsizetype(m_entries.size()));
         if (!index)
             return vbscript::propagate(index);
-        return objectValue<StringList>(m_entries[std::size_t(*index)].values);
+        return Value(m_entries[std::size_t(*index)].list);
     }
     auto name = textOf(*resolved);
     if (!name)

@@ -6,12 +6,13 @@
 #include <QStringList>
 #include <memory>
 #include <optional>
-#include <unordered_map>
+#include <vector>
 
 namespace kiv::asp {
 
 // Names matched without case, each to the place of its first entry in a collection kept in its own order:
-// a request collection finds a name in constant time, however many the request sent.
+// a request collection finds a name in constant time, however many the request sent. The table is open
+// addressed and keeps each name's hash, so a look-up compares text only where the hashes agree.
 class NameIndex
 {
 public:
@@ -19,20 +20,21 @@ public:
     qsizetype add(const QString& name, qsizetype place);
     std::optional<qsizetype> find(QStringView name) const;
 
-private:
-    // Hashes and compares names by their case-folded characters, so a look-up by a view builds no string.
-    struct FoldedHash
-    {
-        using is_transparent = void;
-        std::size_t operator()(QStringView name) const noexcept;
-    };
-    struct FoldedEqual
-    {
-        using is_transparent = void;
-        bool operator()(QStringView a, QStringView b) const noexcept { return a.compare(b, Qt::CaseInsensitive) == 0; }
-    };
+    // The hash of a name's case-folded characters: names equal without case hash alike.
+    static std::size_t foldedHash(QStringView name) noexcept;
 
-    std::unordered_map<QString, qsizetype, FoldedHash, FoldedEqual> m_places;
+private:
+    struct Slot
+    {
+        std::size_t hash = 0;
+        qsizetype place = -1; // -1: free
+        QString name;
+    };
+    // The slot that holds the name, or the free one where it would go.
+    std::size_t slotOf(QStringView name, std::size_t hash) const;
+
+    std::vector<Slot> m_slots; // a power of two, at most half full
+    qsizetype m_count = 0;
 };
 
 // The values of one name of a request collection (Request.Form("x")): its default member joins them with
@@ -70,7 +72,7 @@ public:
 
     // The values of a name, or nothing when it is missing.
     const QStringList* find(QStringView name) const;
-    // The name's StringList, or Empty when it is missing.
+    // The name's StringList; one with no values when it is missing.
     Value item(QStringView name) const;
 
 private:
@@ -78,6 +80,9 @@ private:
     {
         QString name;
         QStringList values;
+        // What every look-up of the name answers: a StringList is read-only, so one object serves every
+        // read, and a look-up copies nothing.
+        std::shared_ptr<vbscript::Object> list;
     };
     Result<Value> at(const Value& key) const;
 
@@ -85,6 +90,7 @@ private:
     std::vector<Entry> m_entries; // in the order the names came
     NameIndex m_index;
     QString m_wholeText;
+    std::shared_ptr<vbscript::Object> m_noValues; // the answer for every missing name
 };
 
 } // namespace kiv::asp

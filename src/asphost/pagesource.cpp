@@ -194,6 +194,7 @@ vbscript::Status Builder::expand(const QString& path, const Origin& includedAt, 
         script.files.push_back({path, snapshot->identity});
     const QString text = m_codePage.decode(snapshot->bytes);
     chain.append(canonical);
+    m_text.reserve(m_text.size() + text.size()); // the whole file goes in, less its include lines
 
     static const QRegularExpression include(
         QStringLiteral(R"re(<!--\s*#include\s+(file|virtual)\s*=\s*"([^"]*)"\s*-->)re"),
@@ -328,6 +329,8 @@ vbscript::Status Builder::directive(qsizetype from, qsizetype to, const Origin& 
 vbscript::Status Builder::scan()
 {
     const qsizetype size = m_text.size();
+    // the script is the page's code and a short line for each stretch of text: grown once, not by doubling
+    script.source.reserve(size + size / 8 + 64);
     qsizetype position = 0;
     bool firstCode = true;
     // The global code of <script runat="server"> blocks runs after the rest of the page, in their order; their

@@ -58,9 +58,11 @@ const StoreComponent::Operation StoreComponent::kOperations[] = {
 };
 
 StoreComponent::StoreComponent(const platform::Services& services, platform::CreationContext context,
-                               std::shared_ptr<platform::SlidingLimit> newBaskets)
+                               std::shared_ptr<platform::SlidingLimit> newBaskets,
+                               std::shared_ptr<SaleCatalogue> catalogue)
     : m_context(std::move(context))
     , m_newBaskets(std::move(newBaskets))
+    , m_catalogue(std::move(catalogue))
     , m_files(services)
     , m_administration(m_files)
     , m_baskets(m_files, m_context, *m_newBaskets)
@@ -75,6 +77,8 @@ Result<platform::Reply> StoreComponent::invoke(QStringView operation, QVariantLi
             platform::Arguments checked(candidate.protocol.name, arguments);
             if (auto count = checked.expectCount(qsizetype(candidate.protocol.parameters.size())); !count)
                 return std::unexpected(count.error());
+            if (candidate.run != &StoreComponent::itemsale && candidate.run != &StoreComponent::listsale)
+                m_items.last = 0; // whatever it did, the next listing reads the registry anew
             return (this->*candidate.run)(checked);
         }
     }
@@ -102,21 +106,22 @@ Result<platform::Reply> StoreComponent::admin(platform::Arguments& arguments)
                [this](const QStringList& v) { return m_administration.run(v[0], v[1], v[2]); });
 }
 
-std::optional<QString> StoreComponent::itemRecord(const QString& market, qint64 n)
+const SaleItem* StoreComponent::saleItem(const QString& market, qint64 n)
 {
-    auto registry = m_files.registry();
-    if (registry != m_items.registry || m_items.market != market) {
-        // Only a listed market sells anything: the registry's own sections hold no items.
-        m_items = ItemList {registry, market,
-                            StoreFiles::isListed(*registry, market) ? registry::readNumberedList(*registry, market)
-                                                                    : QStringList()};
+    const bool goesOn = m_items.last > 0 && n > m_items.last && m_items.market == market;
+    if (!goesOn) {
+        auto registry = m_files.registry();
+        if (registry != m_items.registry || m_items.market != market)
+            m_items = ItemList {registry, market, m_catalogue->items(registry, market), 0};
     }
-    if (n < 1 || n > m_items.records.size())
-        return std::nullopt;
-    return m_items.records.at(n - 1); // never a detaching copy of a list the model shares
+    m_items.last = std::max<qint64>(n, 0);
+    if (n < 1 || n > qint64(m_items.items->size()))
+        return nullptr;
+    return &(*m_items.items)[std::size_t(n - 1)];
 }
 
-Result<platform::Reply> StoreComponent::item(platform::Arguments& arguments, QString (*answer)(const QString& record))
+Result<platform::Reply> StoreComponent::item(platform::Arguments& arguments,
+                                             const QString& (*answer)(const SaleItem& item))
 {
     // The number comes by reference and is given back as it came.
     const auto n = arguments.whole(0);
@@ -125,18 +130,18 @@ Result<platform::Reply> StoreComponent::item(platform::Arguments& arguments, QSt
     const auto market = arguments.text(1);
     if (!market)
         return std::unexpected(market.error());
-    const auto record = itemRecord(*market, *n);
-    return QVariant(record ? answer(*record) : protocol::kNoMoreItems.toString());
+    const SaleItem* found = saleItem(*market, *n);
+    return QVariant(found ? answer(*found) : protocol::kNoMoreItems.toString());
 }
 
 Result<platform::Reply> StoreComponent::itemsale(platform::Arguments& arguments)
 {
-    return item(arguments, [](const QString& record) { return registry::colonPrefix(record); });
+    return item(arguments, [](const SaleItem& item) -> const QString& { return item.name; });
 }
 
 Result<platform::Reply> StoreComponent::listsale(platform::Arguments& arguments)
 {
-    return item(arguments, [](const QString& record) { return saleRow(ItemRecord::parse(record)); });
+    return item(arguments, [](const SaleItem& item) -> const QString& { return item.row; });
 }
 
 Result<platform::Reply> StoreComponent::newbasket(platform::Arguments& arguments)
@@ -298,9 +303,11 @@ void registerStoreComponent(platform::ObjectFactory& factory, const platform::Se
 {
     auto newBaskets
         = std::make_shared<platform::SlidingLimit>(services.settings().newBasketsPerMinute, std::chrono::minutes(1));
-    factory.registerClass(protocol::kStoreProgId, [&services, newBaskets](const platform::CreationContext& context) {
-        return std::make_unique<StoreComponent>(services, context, newBaskets);
-    });
+    auto catalogue = std::make_shared<SaleCatalogue>();
+    factory.registerClass(protocol::kStoreProgId,
+                          [&services, newBaskets, catalogue](const platform::CreationContext& context) {
+                              return std::make_unique<StoreComponent>(services, context, newBaskets, catalogue);
+                          });
 }
 
 } // namespace kiv::store

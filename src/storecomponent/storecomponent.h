@@ -5,6 +5,7 @@
 #include "platform/automation.h"
 #include "platform/services.h"
 #include "registry/storeprotocol.h"
+#include "saleitems.h"
 #include "storefiles.h"
 
 #include <functional>
@@ -30,9 +31,11 @@ namespace kiv::store {
 class StoreComponent final : public platform::AutomationObject
 {
 public:
-    // newBaskets counts the baskets that shoppers' clients opened, shared by every instance.
+    // newBaskets counts the baskets that shoppers' clients opened, and catalogue holds the parsed items of
+    // the markets, both shared by every instance (an instance made alone has a catalogue of its own).
     StoreComponent(const platform::Services& services, platform::CreationContext context,
-                   std::shared_ptr<platform::SlidingLimit> newBaskets);
+                   std::shared_ptr<platform::SlidingLimit> newBaskets,
+                   std::shared_ptr<SaleCatalogue> catalogue = std::make_shared<SaleCatalogue>());
 
     Result<platform::Reply> invoke(QStringView operation, QVariantList& arguments) override;
 
@@ -65,11 +68,10 @@ private:
     Result<platform::Reply> listpric(platform::Arguments& arguments);
     Result<platform::Reply> listtot(platform::Arguments& arguments);
 
-    // The record of item n of a market, or nothing past the end of the list.
-    std::optional<QString> itemRecord(const QString& market, qint64 n);
-    // Item n of the market (the arguments n and market), the answer made of its record by answer,
-    // or "NONE".
-    Result<platform::Reply> item(platform::Arguments& arguments, QString (*answer)(const QString& record));
+    // Item n of a market, or null past the end of the list.
+    const SaleItem* saleItem(const QString& market, qint64 n);
+    // Item n of the market (the arguments n and market), the answer taken from it by answer, or "NONE".
+    Result<platform::Reply> item(platform::Arguments& arguments, const QString& (*answer)(const SaleItem& item));
     Result<platform::Reply> rates(platform::Arguments& arguments, const QString& prefix, QStringView field);
     // Line n of a basket, the answer made of it by answer; the empty text when there is no line n.
     Result<platform::Reply> basketLine(platform::Arguments& arguments, QString (*answer)(const BasketLine&));
@@ -88,13 +90,16 @@ private:
     Result<platform::Reply> act(platform::Arguments& arguments, const registry::protocol::Operation& operation,
                                 const std::function<Answer(const QStringList&)>& run) const;
 
-    // The items of a market as the current version of the registry lists them, read once per version
-    // so that asking for items 1, 2, 3 … in turn costs one lookup each.
+    // The items of the market asked for last, as the version of the registry read when its listing began:
+    // asking for items 1, 2, 3 … in turn reads the registry's version once, at item 1, and lists all from
+    // it. A number that does not follow the last one, another market or any other operation reads the
+    // registry anew.
     struct ItemList
     {
         platform::ProfileReader::Snapshot registry;
         QString market;
-        QStringList records;
+        std::shared_ptr<const SaleItems> items;
+        qint64 last = 0; // the number asked for last; 0 when the next asks the registry again
     };
 
     // The order read last, kept while its version of the order file is the current one, so that
@@ -111,6 +116,7 @@ private:
     platform::CreationContext m_context;
     // Held, so that an instance still at work keeps it when its class is registered anew.
     std::shared_ptr<platform::SlidingLimit> m_newBaskets;
+    std::shared_ptr<SaleCatalogue> m_catalogue;
     StoreFiles m_files;
     Administration m_administration;
     Baskets m_baskets;

@@ -63,11 +63,11 @@ Status run(const Program& program, const RunContext& context)
     Run state(data, context);
     const LocaleScope locale(state.locale.get());
     for (const auto& [name, object] : context.objects) {
-        auto slot = data.globalSlots.constFind(name.toLower());
-        if (slot == data.globalSlots.cend())
+        const int slot = data.globalSlot(name);
+        if (slot < 0)
             continue;
-        state.globals[static_cast<std::size_t>(*slot)] = Value(object);
-        state.defined[static_cast<std::size_t>(*slot)] = true;
+        state.globals[static_cast<std::size_t>(slot)] = Value(object);
+        state.defined[static_cast<std::size_t>(slot)] = true;
     }
     Frame frame {state, nullptr, {}, {}, false};
     auto outcome = data.main.exec(frame);
@@ -75,8 +75,8 @@ Status run(const Program& program, const RunContext& context)
     // (Response) last, after the instances still held, which may write in theirs.
     std::vector<bool> host(state.globals.size());
     for (const auto& [name, object] : context.objects)
-        if (auto slot = data.globalSlots.constFind(name.toLower()); slot != data.globalSlots.cend())
-            host[static_cast<std::size_t>(*slot)] = true;
+        if (const int slot = data.globalSlot(name); slot >= 0)
+            host[static_cast<std::size_t>(slot)] = true;
     for (std::size_t slot = 0; slot < state.globals.size(); ++slot)
         if (static_cast<int>(slot) != data.errSlot && !host[slot])
             Value released = std::move(state.globals[slot]);

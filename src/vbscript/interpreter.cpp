@@ -62,33 +62,62 @@ ScriptError named(ScriptError error, const QString& name, qint32 offset)
     return error;
 }
 
-// Evaluates arguments for a host object or a built-in; `refs` answers the variables to copy back.
-Status evalArgs(Frame& frame, const ExprList& exprs, std::vector<Value>& values, std::vector<Value*>* refs)
+// The evaluated arguments of one call, with the variables that ByRef ones came from. Most calls pass a few,
+// which live inside the buffer: a call allocates nothing for its arguments.
+class Arguments
 {
-    values.reserve(exprs.size());
-    if (refs)
-        refs->reserve(exprs.size());
-    for (const ExprPtr& e : exprs) {
-        auto v = e->eval(frame);
-        if (!v)
-            return propagate(v);
-        values.push_back(std::move(*v));
-        if (refs)
-            refs->push_back(e->ref(frame));
-    }
-    return {};
-}
+public:
+    Arguments() = default;
+    Arguments(const Arguments&) = delete;
+    Arguments& operator=(const Arguments&) = delete;
 
-Status copyBack(Frame& frame, std::vector<Value>& values, const std::vector<Value*>& refs)
-{
-    for (std::size_t i = 0; i < refs.size(); ++i) {
-        if (refs[i]) {
-            if (auto stored = frame.run.store(*refs[i], std::move(values[i])); !stored)
-                return stored;
+    // Evaluates the expressions in order; `byPlace` records each plain variable to copy back after the call.
+    Status evaluate(Frame& frame, const ExprList& exprs, bool byPlace)
+    {
+        m_count = exprs.size();
+        if (m_count > Inline) {
+            m_spilled.resize(m_count);
+            m_spilledRefs.resize(m_count);
         }
+        Value* values = data();
+        Value** places = refs();
+        for (std::size_t i = 0; i < m_count; ++i) {
+            auto v = exprs[i]->eval(frame);
+            if (!v)
+                return propagate(v);
+            values[i] = std::move(*v);
+            places[i] = byPlace ? exprs[i]->ref(frame) : nullptr;
+        }
+        return {};
     }
-    return {};
-}
+
+    std::span<Value> values() { return {data(), m_count}; }
+
+    // Copies each argument back to the variable it came from: what the callee did to a ByRef argument.
+    Status copyBack(Frame& frame)
+    {
+        Value* values = data();
+        Value** places = refs();
+        for (std::size_t i = 0; i < m_count; ++i) {
+            if (places[i]) {
+                if (auto stored = frame.run.store(*places[i], std::move(values[i])); !stored)
+                    return stored;
+            }
+        }
+        return {};
+    }
+
+private:
+    static constexpr std::size_t Inline = 4;
+    Value* data() { return m_count > Inline ? m_spilled.data() : m_inline; }
+    Value** refs() { return m_count > Inline ? m_spilledRefs.data() : m_inlineRefs; }
+
+    std::size_t m_count = 0;
+    Value m_inline[Inline];
+    Value* m_inlineRefs[Inline] = {};
+    std::vector<Value> m_spilled;
+    std::vector<Value*> m_spilledRefs;
+};
 
 Result<std::vector<qint32>> indexes(Frame& frame, const ExprList& exprs)
 {
@@ -111,30 +140,31 @@ Result<std::vector<qint32>> indexes(Frame& frame, const ExprList& exprs)
     return result;
 }
 
+// `source` is the expression the call stands in; its text joins an error's description.
 Result<Value> invokeObject(Frame& frame, const Value& target, const QString& member, InvokeKind kind,
-                           const ExprList& argExprs, const Value* assigned, const QString& text, qint32 offset)
+                           const ExprList& argExprs, const Value* assigned, const Expr& source, qint32 offset)
 {
     if (!target.isObject() || target.isNothing())
-        return raiseAt(errors::ObjectRequired, offset, text);
-    std::vector<Value> args;
-    std::vector<Value*> refs;
-    if (auto ok = evalArgs(frame, argExprs, args, &refs); !ok)
-        return propagate(ok);
-    // NOLINTNEXTLINE(performance-unnecessary-copy-initialization): the copy keeps it alive through the call
+        return raiseAt(errors::ObjectRequired, offset, source.text());
+    // taken before the arguments, which may assign the variable that holds it; the copy keeps it alive
+    // through the call
     std::shared_ptr<Object> object = target.object();
+    Arguments args;
+    if (auto ok = args.evaluate(frame, argExprs, true); !ok)
+        return propagate(ok);
     // the class's own code reaches its private members too: Me.hidden
     auto answer = frame.self && object.get() == static_cast<Object*>(frame.self)
-        ? frame.self->invokeFromInside(member, kind, std::span<Value>(args), assigned)
-        : object->invoke(member, kind, std::span<Value>(args), assigned);
+        ? frame.self->invokeFromInside(member, kind, args.values(), assigned)
+        : object->invoke(member, kind, args.values(), assigned);
     if (!answer)
-        return std::unexpected(named(std::move(answer.error()), text, offset));
-    if (auto ok = copyBack(frame, args, refs); !ok)
+        return std::unexpected(named(std::move(answer.error()), source.text(), offset));
+    if (auto ok = args.copyBack(frame); !ok)
         return propagate(ok);
     return answer;
 }
 
 // name(args) on a variable: an array item or the default member of an object.
-Result<Value> indexValue(Frame& frame, const Value& base, const ExprList& args, const QString& text, qint32 offset)
+Result<Value> indexValue(Frame& frame, const Value& base, const ExprList& args, const Expr& source, qint32 offset)
 {
     if (base.isArray()) {
         auto place = indexes(frame, args);
@@ -142,16 +172,16 @@ Result<Value> indexValue(Frame& frame, const Value& base, const ExprList& args, 
             return propagate(place);
         auto item = base.arrayData()->offset(*place);
         if (!item)
-            return raiseAt(errors::SubscriptOutOfRange, offset, text);
+            return raiseAt(errors::SubscriptOutOfRange, offset, source.text());
         return base.arrayData()->items[*item];
     }
     if (base.isObject())
-        return invokeObject(frame, base, QString(), InvokeKind::Get, args, nullptr, text, offset);
-    return raiseAt(errors::TypeMismatch, offset, text);
+        return invokeObject(frame, base, QString(), InvokeKind::Get, args, nullptr, source, offset);
+    return raiseAt(errors::TypeMismatch, offset, source.text());
 }
 
 Status assignThrough(Frame& frame, Value& variable, const ExprList& args, const Value& value, bool set,
-                     const QString& text, qint32 offset)
+                     const Expr& source, qint32 offset)
 {
     if (variable.isArray()) {
         auto place = indexes(frame, args);
@@ -159,31 +189,30 @@ Status assignThrough(Frame& frame, Value& variable, const ExprList& args, const 
             return propagate(place);
         auto item = variable.arrayData()->offset(*place);
         if (!item)
-            return raiseAt(errors::SubscriptOutOfRange, offset, text);
+            return raiseAt(errors::SubscriptOutOfRange, offset, source.text());
         return frame.run.store(variable.mutableArray().items[*item], value);
     }
     if (variable.isObject()) {
         auto done = invokeObject(frame, variable, QString(), set ? InvokeKind::Set : InvokeKind::Let, args, &value,
-                                 text, offset);
+                                 source, offset);
         if (!done)
             return propagate(done);
         return {};
     }
-    return raiseAt(errors::TypeMismatch, offset, text);
+    return raiseAt(errors::TypeMismatch, offset, source.text());
 }
 
 // A method or property of the class whose code runs, called on its instance: `Total`, `Add 1`, `Name = x`.
 Result<Value> callMember(Frame& frame, const Symbol& symbol, InvokeKind kind, const ExprList& argExprs,
                          const Value* assigned, qint32 offset)
 {
-    std::vector<Value> args;
-    std::vector<Value*> refs;
-    if (auto ok = evalArgs(frame, argExprs, args, &refs); !ok)
+    Arguments args;
+    if (auto ok = args.evaluate(frame, argExprs, true); !ok)
         return propagate(ok);
-    auto answer = frame.self->invokeMember(symbol.slot, kind, std::span<Value>(args), assigned);
+    auto answer = frame.self->invokeMember(symbol.slot, kind, args.values(), assigned);
     if (!answer)
         return std::unexpected(named(std::move(answer.error()), symbol.name, offset));
-    if (auto ok = copyBack(frame, args, refs); !ok)
+    if (auto ok = args.copyBack(frame); !ok)
         return propagate(ok);
     return answer;
 }
@@ -231,12 +260,17 @@ Result<bool> condition(Frame& frame, const Expr& e)
     auto v = e.eval(frame);
     if (!v)
         return propagate(v);
-    auto r = v->resolved();
-    if (!r)
-        return propagate(r);
-    if (r->isNull())
+    if (v->type() == VarType::Boolean) [[likely]]
+        return v->boolean();
+    if (v->isObject()) {
+        auto r = v->resolved();
+        if (!r)
+            return propagate(r);
+        *v = std::move(*r);
+    }
+    if (v->isNull())
         return false;
-    auto b = r->toBool();
+    auto b = v->toBool();
     if (!b)
         return propagate(b, e.offset);
     return *b;
@@ -402,8 +436,19 @@ Result<Value*> NameExpr::storage(Frame& frame) const
     return storageOf(frame, *symbol, checkDefined, offset);
 }
 
+void NameExpr::takeSlot()
+{
+    const bool plain = symbol->kind == Symbol::Local || (symbol->kind == Symbol::Global && !checkDefined);
+    variable = plain ? symbol->kind : Symbol::Unresolved;
+    slot = plain ? symbol->slot : -1;
+}
+
 Value* NameExpr::ref(Frame& frame) const
 {
+    if (variable == Symbol::Global)
+        return &frame.run.globals[static_cast<std::size_t>(slot)];
+    if (variable == Symbol::Local)
+        return frame.cells[static_cast<std::size_t>(slot)];
     if (symbol->kind == Symbol::Local)
         return frame.cells[static_cast<std::size_t>(symbol->slot)];
     if (symbol->kind == Symbol::Global && !checkDefined)
@@ -419,6 +464,10 @@ Value* NameExpr::ref(Frame& frame) const
 
 Result<Value> NameExpr::eval(Frame& frame) const
 {
+    if (variable == Symbol::Global) [[likely]]
+        return frame.run.globals[static_cast<std::size_t>(slot)];
+    if (variable == Symbol::Local)
+        return *frame.cells[static_cast<std::size_t>(slot)];
     switch (symbol->kind) {
     case Symbol::Local:
         return *frame.cells[static_cast<std::size_t>(symbol->slot)];
@@ -474,7 +523,7 @@ Status NameExpr::call(Frame& frame) const
             return propagate(slot);
         if ((*slot)->isObject()) {
             static const ExprList none;
-            auto r = invokeObject(frame, **slot, QString(), InvokeKind::Call, none, nullptr, symbol->name, offset);
+            auto r = invokeObject(frame, **slot, QString(), InvokeKind::Call, none, nullptr, *this, offset);
             if (!r)
                 return propagate(r);
             return {};
@@ -510,6 +559,23 @@ Status NameExpr::assign(Frame& frame, const Value& value, bool set) const
     if (!v)
         return propagate(v, offset);
     return frame.run.store(**slot, std::move(*v));
+}
+
+Status NameExpr::let(Frame& frame, Value&& value) const
+{
+    if (variable == Symbol::Unresolved) [[unlikely]]
+        return assign(frame, value, false);
+    if (value.isObject()) { // an object gives its default member: Request.Form("x") its values
+        auto v = letValue(value);
+        if (!v)
+            return propagate(v, offset);
+        value = std::move(*v);
+    }
+    const auto place = static_cast<std::size_t>(slot);
+    if (variable == Symbol::Local)
+        return frame.run.store(*frame.cells[place], std::move(value));
+    frame.run.defined[place] = true;
+    return frame.run.store(frame.run.globals[place], std::move(value));
 }
 
 namespace {
@@ -639,10 +705,10 @@ Result<Value> CallExpr::eval(Frame& frame) const
         const Builtin& builtin = *symbol->builtin;
         if (static_cast<int>(args.size()) < builtin.minArgs || static_cast<int>(args.size()) > builtin.maxArgs)
             return raiseAt(errors::WrongArguments, offset, symbol->name);
-        std::vector<Value> values;
-        if (auto ok = evalArgs(frame, args, values, nullptr); !ok)
+        Arguments values;
+        if (auto ok = values.evaluate(frame, args, false); !ok)
             return propagate(ok);
-        auto r = builtin.function(frame, std::span<Value>(values));
+        auto r = builtin.function(frame, values.values());
         if (!r)
             return propagate(r, offset);
         if (r->isString()) {
@@ -661,7 +727,7 @@ Result<Value> CallExpr::eval(Frame& frame) const
         const Value* base = variableOf(frame, *symbol, checkDefined);
         if (!base) // a call of a function the page does not have
             return raiseAt(errors::TypeMismatch, offset, symbol->name);
-        return indexValue(frame, *base, args, symbol->name, offset);
+        return indexValue(frame, *base, args, *this, offset);
     }
     default:
         return raiseAt(errors::TypeMismatch, offset, symbol->name);
@@ -694,7 +760,7 @@ Status CallExpr::call(Frame& frame) const
         return {};
     }
     if (const Value* base = variableOf(frame, *symbol, false); base && base->isObject()) {
-        auto r = invokeObject(frame, *base, QString(), InvokeKind::Call, args, nullptr, symbol->name, offset);
+        auto r = invokeObject(frame, *base, QString(), InvokeKind::Call, args, nullptr, *this, offset);
         if (!r)
             return propagate(r);
         return {};
@@ -723,7 +789,7 @@ Status CallExpr::assign(Frame& frame, const Value& value, bool set) const
             return propagate(v, offset);
         stored = std::move(*v);
     }
-    return assignThrough(frame, base, args, stored, set, symbol->name, offset);
+    return assignThrough(frame, base, args, stored, set, *this, offset);
 }
 
 QString MemberExpr::text() const
@@ -734,10 +800,13 @@ QString MemberExpr::text() const
 
 Result<Value> MemberExpr::invoke(Frame& frame, InvokeKind kind, const Value* assigned) const
 {
+    // an object in a variable is called where it is: invokeObject holds it for the call
+    if (const Value* held = base->peek(frame))
+        return invokeObject(frame, *held, name, kind, args, assigned, *this, offset);
     auto target = base->eval(frame);
     if (!target)
         return target;
-    return invokeObject(frame, *target, name, kind, args, assigned, text(), offset);
+    return invokeObject(frame, *target, name, kind, args, assigned, *this, offset);
 }
 
 Result<Value> MemberExpr::eval(Frame& frame) const
@@ -768,7 +837,7 @@ Result<Value> IndexExpr::eval(Frame& frame) const
     auto target = base->eval(frame);
     if (!target)
         return target;
-    return indexValue(frame, *target, args, text(), offset);
+    return indexValue(frame, *target, args, *this, offset);
 }
 
 Status IndexExpr::call(Frame& frame) const
@@ -777,7 +846,7 @@ Status IndexExpr::call(Frame& frame) const
     if (!target)
         return propagate(target);
     if (target->isObject()) {
-        auto r = invokeObject(frame, *target, QString(), InvokeKind::Call, args, nullptr, text(), offset);
+        auto r = invokeObject(frame, *target, QString(), InvokeKind::Call, args, nullptr, *this, offset);
         if (!r)
             return propagate(r);
         return {};
@@ -794,7 +863,7 @@ Status IndexExpr::assign(Frame& frame, const Value& value, bool set) const
         return raiseAt(errors::IllegalAssignment, offset, text());
     if (set && !value.isObject())
         return raiseAt(errors::ObjectRequired, offset, text());
-    return assignThrough(frame, *target, args, value, set, text(), offset);
+    return assignThrough(frame, *target, args, value, set, *this, offset);
 }
 
 Result<Value> NewExpr::eval(Frame& frame) const
@@ -860,12 +929,14 @@ Result<Value> BinaryExpr::eval(Frame& frame) const
             return propagate(r, offset);
         return r;
     }
-    // the loop counters and sums of a page: two whole numbers, no copies and no detour through the general rules
-    if (op == Op::Add) {
-        const Value* x = left->peek(frame);
-        const Value* y = x ? right->peek(frame) : nullptr;
-        if (y && isWhole(*x) && isWhole(*y)) [[likely]]
+    // Variables and constants are read where they are, without copies: the loop counters and sums of a page
+    // (two whole numbers, no detour through the general rules), and the tests of its Ifs.
+    const Value* x = left->peek(frame);
+    const Value* y = x ? right->peek(frame) : nullptr;
+    if (y && !x->isObject() && !y->isObject()) [[likely]] {
+        if (op == Op::Add && isWhole(*x) && isWhole(*y))
             return wholeSum(*x, *y);
+        return applied(frame, *x, *y);
     }
     auto a = evalResolved(frame, *left);
     if (!a)
@@ -875,7 +946,12 @@ Result<Value> BinaryExpr::eval(Frame& frame) const
         return b;
     if (op == Op::Add && isWhole(*a) && isWhole(*b)) [[likely]]
         return wholeSum(*a, *b);
-    auto r = applyBinary(op, *a, *b);
+    return applied(frame, *a, *b);
+}
+
+Result<Value> BinaryExpr::applied(Frame& frame, const Value& a, const Value& b) const
+{
+    auto r = applyBinary(op, a, b);
     if (!r)
         return propagate(r, offset);
     if (r->isString() && (op == Op::Concat || op == Op::Add)) {
@@ -975,7 +1051,7 @@ Outcome AssignStmt::exec(Frame& frame) const
     auto v = value->eval(frame);
     if (!v)
         return propagate(v);
-    if (auto ok = target->assign(frame, *v, set); !ok)
+    if (auto ok = set ? target->assign(frame, *v, true) : target->let(frame, std::move(*v)); !ok)
         return propagate(ok, offset);
     return Flow::Normal;
 }

@@ -6,6 +6,7 @@
 #include "localeformat.h"
 
 #include <algorithm>
+#include <deque>
 #include <initializer_list>
 #include <optional>
 
@@ -49,6 +50,9 @@ public:
         , m_outer(outer)
     {
     }
+    ~Parser() { unlist(); }
+    Parser(const Parser&) = delete;
+    Parser& operator=(const Parser&) = delete;
 
     // program -> block End
     void run()
@@ -65,6 +69,9 @@ public:
         if (cur().kind != Tok::End)
             unexpected();
         resolve();
+        for (NameExpr* node : m_nameNodes)
+            if (node)
+                node->takeSlot();
     }
 
     // evalprogram -> expr End
@@ -76,6 +83,9 @@ public:
         if (cur().kind != Tok::End)
             fail(errors::ExpectedEndOfStatement, cur().offset);
         resolve();
+        for (NameExpr* node : m_nameNodes)
+            if (node)
+                node->takeSlot();
     }
 
     QHash<qint32, Symbol*> globalNames() { return std::move(m_global.names); }
@@ -112,8 +122,22 @@ private:
     private:
         Parser& m_parser;
     };
-    std::vector<NameExpr*> m_nameNodes;
-    std::vector<CallExpr*> m_callNodes;
+    // Every name and call node made, for the passes after names are resolved; a node dropped while the parser
+    // reads on clears its entry (a deque, so that entries stay where they are).
+    std::deque<NameExpr*> m_nameNodes;
+    std::deque<CallExpr*> m_callNodes;
+    void listName(NameExpr* node) { node->listed = &m_nameNodes.emplace_back(node); }
+    void listCall(CallExpr* node) { node->listed = &m_callNodes.emplace_back(node); }
+    // The nodes outlive the lists: they no longer point into them.
+    void unlist()
+    {
+        for (NameExpr* node : m_nameNodes)
+            if (node)
+                node->listed = nullptr;
+        for (CallExpr* node : m_callNodes)
+            if (node)
+                node->listed = nullptr;
+    }
     // The definition each `Sub`, `Function` and `Class` token starts, found before the code is read; a name
     // defined twice keeps the last definition.
     QHash<std::size_t, int> m_procedureAt;
@@ -121,6 +145,7 @@ private:
     QHash<qint32, ClassDef*> m_classes;
     std::vector<Symbol*> m_withHolders; // the hidden variables of the open With blocks, innermost last
     bool m_inProperty = false;
+    QString m_lowered;
 
     // ---- tokens -------------------------------------------------------------------------------------
     const Token& cur() const { return m_t[m_p]; }
@@ -273,11 +298,29 @@ private:
         return symbol;
     }
 
+    // The name in lower case, in a buffer that serves every name in turn: resolving a page's names allocates
+    // once, not once a name.
+    const QString& lowered(qint32 index)
+    {
+        const QString& spelled = m_names.spelled(index);
+        m_lowered.resize(spelled.size());
+        QChar* out = m_lowered.data();
+        for (qsizetype i = 0; i < spelled.size(); ++i) {
+            const char16_t c = spelled[i].unicode();
+            if (c >= 0x80) { // names hold ASCII only, but a bracketed one may hold anything
+                m_lowered = spelled.toLower();
+                return m_lowered;
+            }
+            out[i] = QChar((c >= u'A' && c <= u'Z') ? c + 32 : c);
+        }
+        return m_lowered;
+    }
+
     void resolveGlobal(Symbol* symbol)
     {
         if (symbol->kind != Symbol::Unresolved)
             return;
-        const QString key = m_names.lower(symbol->nameIndex);
+        const QString& key = lowered(symbol->nameIndex);
         if (const Symbol* outer = m_outer ? m_outer->find(key) : nullptr) {
             adopt(*symbol, *outer);
         } else if (const Builtin* builtin = findBuiltin(key)) {
@@ -334,16 +377,16 @@ private:
             return; // its globals are the page's and the run's
         m_program.globalDeclared.assign(static_cast<std::size_t>(m_program.globalCount), false);
         for (auto it = m_global.names.cbegin(); it != m_global.names.cend(); ++it) {
-            if (it.value()->kind == Symbol::Global) {
-                m_program.globalSlots.insert(m_names.lower(it.key()), it.value()->slot);
+            if (it.value()->kind == Symbol::Global)
                 m_program.globalDeclared[static_cast<std::size_t>(it.value()->slot)] = it.value()->declared;
-            }
         }
         if (m_program.optionExplicit) {
             for (NameExpr* node : m_nameNodes)
-                node->checkDefined = node->symbol->kind == Symbol::Global && !node->symbol->declared;
+                if (node)
+                    node->checkDefined = node->symbol->kind == Symbol::Global && !node->symbol->declared;
             for (CallExpr* node : m_callNodes)
-                node->checkDefined = node->symbol->kind == Symbol::Global && !node->symbol->declared;
+                if (node)
+                    node->checkDefined = node->symbol->kind == Symbol::Global && !node->symbol->declared;
         }
     }
 
@@ -592,7 +635,7 @@ private:
                 auto call = make<CallExpr>(name->offset);
                 call->symbol = name->symbol;
                 call->args = std::move(index->args);
-                m_callNodes.push_back(call.get());
+                listCall(call.get());
                 return call;
             }
             return target;
@@ -680,11 +723,8 @@ private:
             auto call = make<CallExpr>(name->offset);
             call->symbol = name->symbol;
             call->args = std::move(args);
-            m_callNodes.push_back(call.get());
-            // the name node was made moments ago: look for it from the end, not through the whole page
-            if (auto it = std::find(m_nameNodes.rbegin(), m_nameNodes.rend(), name); it != m_nameNodes.rend())
-                m_nameNodes.erase(std::next(it).base());
-            target = std::move(call);
+            listCall(call.get());
+            target = std::move(call); // the name node goes, and its entry in the list with it
         } else if (auto* member = dynamic_cast<MemberExpr*>(target.get()); member && member->args.empty()) {
             member->args = std::move(args);
         } else {
@@ -1269,84 +1309,115 @@ private:
         return node;
     }
 
-    // A binary operator of one precedence level: its token, and for a keyword operator the keyword.
-    struct Infix
-    {
-        Op op;
-        Tok token;
-        Kw keyword = Kw::None;
-    };
-    // The operands of one precedence level, joined left to right by its operators.
-    ExprPtr chain(ExprPtr (Parser::*operand)(), std::initializer_list<Infix> operators)
-    {
-        ExprPtr left = (this->*operand)();
-        for (;;) {
-            const auto found = std::find_if(operators.begin(), operators.end(), [this](const Infix& o) {
-                return is(o.token) && (o.keyword == Kw::None || cur().keyword == o.keyword);
-            });
-            if (found == operators.end())
-                return left;
-            const qint32 at = cur().offset;
-            ++m_p;
-            left = binary(found->op, std::move(left), (this->*operand)(), at);
-        }
-    }
-
-    // expr -> impexpr
+    // expr -> imp
     ExprPtr parseExpression()
     {
         const Nested nested(*this, cur().offset);
-        return parseImp();
+        return parseLevel(ImpLevel);
     }
 
-    // impexpr -> eqvexpr {Imp eqvexpr}
-    ExprPtr parseImp() { return chain(&Parser::parseEqv, {{Op::Imp, Tok::Name, Kw::Imp}}); }
-    // eqvexpr -> xorexpr {Eqv xorexpr}
-    ExprPtr parseEqv() { return chain(&Parser::parseXor, {{Op::Eqv, Tok::Name, Kw::Eqv}}); }
-    // xorexpr -> orexpr {Xor orexpr}
-    ExprPtr parseXor() { return chain(&Parser::parseOr, {{Op::Xor, Tok::Name, Kw::Xor}}); }
-    // orexpr -> andexpr {Or andexpr}
-    ExprPtr parseOr() { return chain(&Parser::parseAnd, {{Op::Or, Tok::Name, Kw::Or}}); }
-    // andexpr -> notexpr {And notexpr}
-    ExprPtr parseAnd() { return chain(&Parser::parseNot, {{Op::And, Tok::Name, Kw::And}}); }
-    // notexpr -> Not notexpr | comparison
-    ExprPtr parseNot()
+    // The binary operators by precedence, loosest first; every level joins its operands left to right.
+    // Not stands between And and the comparisons: its operand takes the comparisons and all that binds more
+    // tightly. "^" binds more tightly still (parsePower).
+    //   imp -> eqv {Imp eqv}; eqv -> xor {Eqv xor}; xor -> or {Xor or}; or -> and {Or and};
+    //   and -> not {And not}; not -> Not not | comparison;
+    //   comparison -> concat {('=' | '<>' | '<' | '>' | '<=' | '>=' | Is) concat}; concat -> additive {'&' additive};
+    //   additive -> mod {('+' | '-') mod}; mod -> intdiv {Mod intdiv}; intdiv -> multiplicative {'\' multiplicative};
+    //   multiplicative -> power {('*' | '/') power}
+    enum Level : quint8
     {
-        if (isKw(Kw::Not)) {
+        NoOperator,
+        ImpLevel,
+        EqvLevel,
+        XorLevel,
+        OrLevel,
+        AndLevel,
+        NotLevel,
+        ComparisonLevel,
+        ConcatLevel,
+        AdditiveLevel,
+        ModLevel,
+        IntDivLevel,
+        MultiplicativeLevel,
+    };
+    struct Infix
+    {
+        Op op = Op::Add;
+        Level level = NoOperator;
+    };
+    // The binary operator the current token is; NoOperator when it is none.
+    Infix infix() const
+    {
+        const Token& token = cur();
+        switch (token.kind) {
+        case Tok::Name:
+            switch (token.keyword) {
+            case Kw::Imp:
+                return {Op::Imp, ImpLevel};
+            case Kw::Eqv:
+                return {Op::Eqv, EqvLevel};
+            case Kw::Xor:
+                return {Op::Xor, XorLevel};
+            case Kw::Or:
+                return {Op::Or, OrLevel};
+            case Kw::And:
+                return {Op::And, AndLevel};
+            case Kw::Is:
+                return {Op::Is, ComparisonLevel};
+            case Kw::Mod:
+                return {Op::Mod, ModLevel};
+            default:
+                return {};
+            }
+        case Tok::Eq:
+        case Tok::Ne:
+        case Tok::Lt:
+        case Tok::Gt:
+        case Tok::Le:
+        case Tok::Ge:
+            return {comparison(token.kind), ComparisonLevel};
+        case Tok::Amp:
+            return {Op::Concat, ConcatLevel};
+        case Tok::Plus:
+            return {Op::Add, AdditiveLevel};
+        case Tok::Minus:
+            return {Op::Sub, AdditiveLevel};
+        case Tok::Backslash:
+            return {Op::IntDiv, IntDivLevel};
+        case Tok::Star:
+            return {Op::Mul, MultiplicativeLevel};
+        case Tok::Slash:
+            return {Op::Div, MultiplicativeLevel};
+        default:
+            return {};
+        }
+    }
+    // The operands and operators from the current token on that bind at least as tightly as `loosest`: one
+    // loop over the operators instead of a call for every level at every operand.
+    ExprPtr parseLevel(Level loosest)
+    {
+        ExprPtr left;
+        if (loosest <= NotLevel && isKw(Kw::Not)) {
             const Nested nested(*this, cur().offset);
             auto node = make<UnaryExpr>(cur().offset);
             ++m_p;
             node->op = Op::Not;
-            node->operand = parseNot();
-            return node;
+            node->operand = parseLevel(NotLevel);
+            left = std::move(node);
+        } else {
+            left = parsePower();
         }
-        return parseComparison();
-    }
-    // comparison -> concat {('=' | '<>' | '<' | '>' | '<=' | '>=' | Is) concat}
-    ExprPtr parseComparison()
-    {
-        ExprPtr left = parseConcat();
         for (;;) {
-            const qint32 at = cur().offset;
-            Op op;
-            if (isKw(Kw::Is))
-                op = Op::Is;
-            else if (op = comparison(cur().kind); op == Op::Is)
+            const Infix next = infix();
+            if (next.level == NoOperator || next.level < loosest)
                 return left;
+            const qint32 at = cur().offset;
             ++m_p;
-            left = binary(op, std::move(left), parseConcat(), at);
+            left = binary(next.op, std::move(left), parseLevel(static_cast<Level>(next.level + 1)), at);
         }
     }
-    // concat -> additive {'&' additive}
-    ExprPtr parseConcat() { return chain(&Parser::parseAdditive, {{Op::Concat, Tok::Amp}}); }
-    // additive -> modexpr {('+' | '-') modexpr}
-    ExprPtr parseAdditive() { return chain(&Parser::parseMod, {{Op::Add, Tok::Plus}, {Op::Sub, Tok::Minus}}); }
-    // modexpr -> intdiv {Mod intdiv}
-    ExprPtr parseMod() { return chain(&Parser::parseIntDiv, {{Op::Mod, Tok::Name, Kw::Mod}}); }
-    // intdiv -> multiplicative {'\' multiplicative}
-    ExprPtr parseIntDiv() { return chain(&Parser::parseMultiplicative, {{Op::IntDiv, Tok::Backslash}}); }
-    // multiplicative -> power {('*' | '/') power}
-    ExprPtr parseMultiplicative() { return chain(&Parser::parsePower, {{Op::Mul, Tok::Star}, {Op::Div, Tok::Slash}}); }
+    ExprPtr parseConcat() { return parseLevel(ConcatLevel); }
+
     // A sign binds more tightly than "^": -3 ^ 2 is 9, 2 ^ -1 is 0.5.
     // unary -> ('-' | '+') unary | postfix
     ExprPtr parseUnary()
@@ -1436,14 +1507,14 @@ private:
     {
         auto node = make<NameExpr>(at);
         node->symbol = reference(name, assigned);
-        m_nameNodes.push_back(node.get());
+        listName(node.get());
         return node;
     }
     ExprPtr symbolNode(Symbol* symbol, qint32 at)
     {
         auto node = make<NameExpr>(at);
         node->symbol = symbol;
-        m_nameNodes.push_back(node.get());
+        listName(node.get());
         return node;
     }
 
@@ -1553,7 +1624,7 @@ private:
                 else // `x(i) = v` stores into what x holds: it makes no variable, so a host's Session(...) or
                      // Application(...) inside a procedure stays the host's object
                     call->symbol = reference(name, false);
-                m_callNodes.push_back(call.get());
+                listCall(call.get());
                 node = std::move(call);
             } else {
                 node = nameNode(name, target && !is(Tok::Dot) && !is(Tok::LParen), at);
@@ -1618,6 +1689,7 @@ Result<std::shared_ptr<ProgramData>> parseWith(const QString& source, OuterScope
     auto program = std::make_shared<ProgramData>();
     program->source = source;
     try {
+        const NodeArena::Use arena(program->nodes);
         Parser parser(*tokens, *program, outer);
         if (expression)
             parser.runExpression();

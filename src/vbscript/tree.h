@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 // The compiled tree: expressions and statements that evaluate themselves over a frame. Names are resolved
@@ -21,7 +22,9 @@ struct Builtin;
 struct Procedure;
 
 // The tree's nodes live in large blocks that the program owns: one allocation serves many nodes, and the
-// blocks go at once when the program does. A node pointer runs only the node's destructor.
+// blocks go at once when the program does. A node pointer runs only the node's destructor. The tree's
+// vectors (statements, arguments, branches) take their storage from the same blocks, so that a run walks
+// memory in the order the source was written instead of hopping between the heap and the blocks.
 class NodeArena
 {
 public:
@@ -36,18 +39,49 @@ public:
     template<typename T> T* make()
     {
         static_assert(alignof(T) <= alignof(std::max_align_t));
+        return new (allocate(sizeof(T))) T();
+    }
+    // Storage aligned for any type, freed with the arena.
+    void* allocate(std::size_t bytes)
+    {
         constexpr std::size_t align = alignof(std::max_align_t);
-        const std::size_t size = (sizeof(T) + align - 1) / align * align;
+        const std::size_t size = (bytes + align - 1) / align * align;
+        if (size > BlockSize / 4) { // a large array has a block of its own; the one being filled goes on
+            m_blocks.push_back(static_cast<std::byte*>(::operator new(size)));
+            return m_blocks.back();
+        }
         if (m_left < size) {
             m_blocks.push_back(static_cast<std::byte*>(::operator new(BlockSize)));
             m_next = m_blocks.back();
             m_left = BlockSize;
         }
-        T* node = new (m_next) T();
+        void* place = m_next;
         m_next += size;
         m_left -= size;
-        return node;
+        return place;
     }
+
+    // The arena of the program being compiled on this thread, while a Use of it lasts: the tree's vectors
+    // made meanwhile take their storage from it.
+    static NodeArena*& current()
+    {
+        thread_local NodeArena* arena = nullptr;
+        return arena;
+    }
+    class Use
+    {
+    public:
+        explicit Use(NodeArena& arena)
+            : m_previous(std::exchange(current(), &arena))
+        {
+        }
+        ~Use() { current() = m_previous; }
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+
+    private:
+        NodeArena* m_previous;
+    };
 
 private:
     static constexpr std::size_t BlockSize = std::size_t(64) * 1024;
@@ -55,6 +89,35 @@ private:
     std::byte* m_next = nullptr;
     std::size_t m_left = 0;
 };
+
+// The allocator of the tree's vectors: the arena current when the vector was made, else the heap. Storage
+// from an arena is given back with the arena only.
+template<typename T> struct NodeAllocator
+{
+    using value_type = T;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_swap = std::true_type;
+
+    NodeAllocator() noexcept = default;
+    template<typename U>
+    NodeAllocator(const NodeAllocator<U>& other) noexcept // NOLINT(google-explicit-constructor): rebinding
+        : arena(other.arena)
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        return arena ? static_cast<T*>(arena->allocate(n * sizeof(T))) : std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n) noexcept
+    {
+        if (!arena)
+            std::allocator<T>().deallocate(p, n);
+    }
+    template<typename U> bool operator==(const NodeAllocator<U>& other) const noexcept { return arena == other.arena; }
+
+    NodeArena* arena = NodeArena::current();
+};
+template<typename T> using NodeVector = std::vector<T, NodeAllocator<T>>;
 
 struct NodeDeleter
 {
@@ -104,11 +167,13 @@ struct Expr
     virtual Status call(Frame& frame) const;
     // As the target of `=` (set false) or `Set ... =` (set true).
     virtual Status assign(Frame& frame, const Value& value, bool set) const;
+    // As the target of `=` with a value nothing else needs: a variable takes it without a copy.
+    virtual Status let(Frame& frame, Value&& value) const { return assign(frame, value, false); }
     // The text for error messages: "d.addto", "x".
     virtual QString text() const { return {}; }
 };
 using ExprPtr = std::unique_ptr<Expr, NodeDeleter>;
-using ExprList = std::vector<ExprPtr>;
+using ExprList = NodeVector<ExprPtr>;
 
 enum class Flow : quint8
 {
@@ -129,7 +194,7 @@ using StmtPtr = std::unique_ptr<Stmt, NodeDeleter>;
 
 struct Block
 {
-    std::vector<StmtPtr> statements;
+    NodeVector<StmtPtr> statements;
     Outcome exec(Frame& frame) const;
 };
 
@@ -181,10 +246,15 @@ struct ProgramData
     std::vector<std::unique_ptr<Procedure>> procedures;
     std::vector<std::unique_ptr<ClassDef>> classes;
     std::deque<Symbol> symbols; // owns every symbol the tree points to
-    QHash<QString, int> globalSlots; // lower-case name to slot, for the host's objects
     // The names of the source, and the global scope by their numbers: for code compiled while the page runs.
     std::unique_ptr<NameTable> names;
     QHash<qint32, Symbol*> globalNames;
+    // The slot of a global variable by its name in any case (the host's objects), or -1.
+    int globalSlot(QStringView name) const
+    {
+        const Symbol* symbol = names ? globalNames.value(names->find(name)) : nullptr;
+        return symbol && symbol->kind == Symbol::Global ? symbol->slot : -1;
+    }
     std::vector<bool> globalDeclared;
     int globalCount = 0;
     int errSlot = -1;
@@ -211,10 +281,27 @@ struct NameExpr final : Expr // a name alone: a variable, a constant, or a call 
 {
     Symbol* symbol = nullptr;
     bool checkDefined = false; // Option Explicit and not declared: "Variable is undefined" unless the host has it
+    // A plain local or global variable, copied from the symbol once names are resolved, so that reading or
+    // setting it touches the node and the variable only; Unresolved for anything else.
+    Symbol::Kind variable = Symbol::Unresolved;
+    qint32 slot = -1;
+    void takeSlot();
+    // The node's entry in the compiler's list of name nodes while it compiles: a node dropped meanwhile (the
+    // parser read a statement twice) clears it.
+    NameExpr** listed = nullptr;
+    ~NameExpr() override
+    {
+        if (listed)
+            *listed = nullptr;
+    }
+    NameExpr() = default;
+    NameExpr(const NameExpr&) = delete;
+    NameExpr& operator=(const NameExpr&) = delete;
     Result<Value> eval(Frame& frame) const override;
     Value* ref(Frame& frame) const override;
     Status call(Frame& frame) const override;
     Status assign(Frame& frame, const Value& value, bool set) const override;
+    Status let(Frame& frame, Value&& value) const override;
     QString text() const override { return symbol->name; }
     Result<Value*> storage(Frame& frame) const; // the variable's slot, or the error
 };
@@ -223,6 +310,15 @@ struct CallExpr final : Expr // name(args): a procedure, a built-in, an array it
 {
     Symbol* symbol = nullptr;
     bool checkDefined = false;
+    CallExpr** listed = nullptr; // as NameExpr's
+    ~CallExpr() override
+    {
+        if (listed)
+            *listed = nullptr;
+    }
+    CallExpr() = default;
+    CallExpr(const CallExpr&) = delete;
+    CallExpr& operator=(const CallExpr&) = delete;
     ExprList args;
     Result<Value> eval(Frame& frame) const override;
     Result<Value*> itemRef(Frame& frame, std::shared_ptr<ArrayData>& holder) const override;
@@ -303,6 +399,9 @@ struct BinaryExpr final : Expr
     Op op = Op::Add;
     ExprPtr left, right;
     Result<Value> eval(Frame& frame) const override;
+
+private:
+    Result<Value> applied(Frame& frame, const Value& a, const Value& b) const; // the operator's rules
 };
 
 // ---- statements --------------------------------------------------------------------------------------
@@ -334,7 +433,7 @@ struct CallStmt final : Stmt
 
 struct IfStmt final : Stmt
 {
-    std::vector<std::pair<ExprPtr, Block>> branches;
+    NodeVector<std::pair<ExprPtr, Block>> branches;
     Block otherwise;
     Outcome exec(Frame& frame) const override;
 };

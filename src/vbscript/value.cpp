@@ -12,23 +12,6 @@ namespace kiv::vbscript {
 
 static_assert(sizeof(Value) == 32, "a variant is its subtype and one payload");
 
-void Value::copyPayload(const Value& other) noexcept
-{
-    switch (other.m_type) {
-    case VarType::String:
-        new (&m_string) QString(other.m_string);
-        break;
-    case VarType::Object:
-        new (&m_object) std::shared_ptr<Object>(other.m_object);
-        break;
-    case VarType::Array:
-        new (&m_array) std::shared_ptr<ArrayData>(other.m_array);
-        break;
-    default:
-        m_scalar = other.m_scalar;
-    }
-}
-
 void Value::takePayload(Value& other) noexcept
 {
     switch (other.m_type) {
@@ -48,23 +31,6 @@ void Value::takePayload(Value& other) noexcept
     other.dropPayload();
     other.m_type = VarType::Empty;
     other.m_scalar.i64 = 0;
-}
-
-void Value::dropPayload() noexcept
-{
-    switch (m_type) {
-    case VarType::String:
-        m_string.~QString();
-        break;
-    case VarType::Object:
-        m_object.~shared_ptr<Object>();
-        break;
-    case VarType::Array:
-        m_array.~shared_ptr<ArrayData>();
-        break;
-    default:
-        break;
-    }
 }
 
 const QString& Value::noString() noexcept

@@ -197,6 +197,41 @@ private:
     };
 };
 
+// The payload's copy and release, here so that copying a value inlines into the evaluator.
+inline void Value::copyPayload(const Value& other) noexcept
+{
+    switch (other.m_type) {
+    case VarType::String:
+        new (&m_string) QString(other.m_string);
+        break;
+    case VarType::Object:
+        new (&m_object) std::shared_ptr<Object>(other.m_object);
+        break;
+    case VarType::Array:
+        new (&m_array) std::shared_ptr<ArrayData>(other.m_array);
+        break;
+    default:
+        m_scalar = other.m_scalar;
+    }
+}
+
+inline void Value::dropPayload() noexcept
+{
+    switch (m_type) {
+    case VarType::String:
+        m_string.~QString();
+        break;
+    case VarType::Object:
+        m_object.~shared_ptr<Object>();
+        break;
+    case VarType::Array:
+        m_array.~shared_ptr<ArrayData>();
+        break;
+    default:
+        break;
+    }
+}
+
 // An array's bounds (lower bound 0 in every dimension, as in the language) and its items, row-major with
 // the last index varying fastest.
 struct ArrayData

@@ -64,6 +64,8 @@ INSTANTIATE_TEST_SUITE_P(Request, FormLookup,
                                            LookupCase {"ALongerName", "BUYITEM1", "ON", 1},
                                            LookupCase {"BeyondAscii", "äRGER", "a", 1},
                                            LookupCase {"APrefixIsNotTheName", "Item", nullptr, 0},
+                                           LookupCase {"OneLetterOff", "Itam1", nullptr, 0},
+                                           LookupCase {"NotFoldedAway", "buyItem1 ", nullptr, 0},
                                            LookupCase {"Missing", "quan", nullptr, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -83,6 +85,29 @@ TEST(RequestDictionary, KeepsTheOrderInWhichNamesFirstCame)
     EXPECT_EQ(text(member(form, QString(), {Value(1)})), u"3, 4, 5"_s);
     const Value second = member(*member(form, QString(), {Value(u"item1"_s)}).object(), QString(), {Value(2)});
     EXPECT_EQ(second.string(), u"4"_s);
+}
+
+TEST(RequestDictionary, AnswersEveryLookUpAlikeAndReadsAKeyAsThePageGaveIt)
+{
+    NamedValues values = kForm;
+    values.push_back({u"which"_s, u"ITEM1"_s});
+    values.push_back({u"2"_s, u"two"_s});
+    asp::RequestDictionary form(u"IRequestDictionary"_s, values, QString());
+    for (int round = 0; round < 2; ++round) {
+        const Value item = member(form, QString(), {Value(u"item1"_s)});
+        EXPECT_EQ(text(item), u"3, 4, 5"_s);
+        EXPECT_EQ(member(*item.object(), u"Count"_s).longInt(), 3);
+        const Value missing = member(form, QString(), {Value(u"nothere"_s)});
+        ASSERT_TRUE(missing.isObject());
+        EXPECT_TRUE(member(*missing.object(), QString()).isEmpty());
+        EXPECT_EQ(member(*missing.object(), u"Count"_s).longInt(), 0);
+    }
+    // a key that is an object is read through its default member: Request.Form(Request.Form("which"))
+    const Value which = member(form, QString(), {Value(u"which"_s)});
+    EXPECT_EQ(text(member(form, QString(), {which})), u"3, 4, 5"_s);
+    // a number given as text is a name, a number an index
+    EXPECT_EQ(text(member(form, QString(), {Value(u"2"_s)})), u"two"_s);
+    EXPECT_EQ(text(member(form, QString(), {Value(2)})), u"ON"_s);
 }
 
 TEST(RequestDictionary, FindsEachOfManyNames)

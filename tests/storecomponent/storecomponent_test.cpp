@@ -337,6 +337,42 @@ TEST_F(Store, ItemSaleOnOneInstance_SeesAChangedFile)
     EXPECT_EQ(store.itemsale(n, "Toys").value(), "NONE");
 }
 
+TEST_F(Store, ItemsOfOneRegistryVersion_ParsedOnceForEveryInstance)
+{
+    // Two requests' instances answer from one parse of the registry: the very same row, not two copies.
+    const QString first = client().listsale(2, "Toys").value();
+    const QString second = client().listsale(2, "Toys").value();
+    ASSERT_TRUE(first.contains("Gadget"));
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first.constData(), second.constData());
+    qint16 n = 2;
+    EXPECT_EQ(client().itemsale(n, "Toys").value(), "Gadget");
+}
+
+TEST_F(Store, ChangedRegistry_SeenByTheNextInstanceAndTheNextListing)
+{
+    auto store = client();
+    ASSERT_EQ(store.listsale(3, "Toys").value(), "NONE");
+    admin("sellitem:Robot:1.00:A robot::Toys");
+    EXPECT_TRUE(client().listsale(3, "Toys").value().contains("name=\"buyRobot\"")); // the next request
+    EXPECT_TRUE(store.listsale(1, "Toys").value().contains("Widget")); // a listing begun anew reads again
+    EXPECT_TRUE(store.listsale(3, "Toys").value().contains("Robot"));
+}
+
+TEST_F(Store, ListingOnOneInstance_ReadsOneVersionUntilItBeginsAgain)
+{
+    auto store = client();
+    qint16 n = 1;
+    ASSERT_EQ(store.itemsale(n, "Toys").value(), "Widget");
+    ASSERT_TRUE(admin("removeitem:Widget:Toys:").startsWith("Widget is no longer"));
+    n = 2; // the listing goes on: item 2 of the version it began with
+    EXPECT_EQ(store.itemsale(n, "Toys").value(), "Gadget");
+    n = 1; // a new listing: the registry as it is now
+    EXPECT_EQ(store.itemsale(n, "Toys").value(), "Gadget");
+    n = 2;
+    EXPECT_EQ(store.itemsale(n, "Toys").value(), "NONE");
+}
+
 TEST_F(Store, OrderOnOneInstance_SeesAChangedFile)
 {
     // A placed order no longer changes, so the basket is read before it is placed.

@@ -188,6 +188,54 @@ TEST(GeneratedPage, FinishCallsTheStoreInOrder)
     EXPECT_EQ(host.response->out, QStringLiteral("TOYS."));
 }
 
+// A page of many thousands of item blocks, as a large market's addtobask.asp is, compiles and runs the one
+// branch whose test holds.
+TEST(LargePage, RunsTheOneBranchThatHolds)
+{
+    QString source;
+    for (int n = 0; n < 20000; ++n) {
+        const QString item = QStringLiteral("Item") + QString::number(n);
+        source += item + QStringLiteral("quan = ") + QString::number(n % 7) + QStringLiteral("\n") + item
+            + QStringLiteral(" = \"") + (n == 12345 ? QStringLiteral("ON") : QString()) + QStringLiteral("\"\n")
+            + QStringLiteral("if ") + item + QStringLiteral(" = \"ON\" then \nResponse.Write \"") + item
+            + QStringLiteral(":\" & ") + item + QStringLiteral("quan\nend if\n");
+    }
+    source += QStringLiteral("Response.Write \"|\" & Item19999quan");
+    testhost::Host host;
+    const auto error = host.run(source);
+    ASSERT_FALSE(error.has_value()) << error->message().toStdString();
+    EXPECT_EQ(host.response->out, QStringLiteral("Item12345:4|0"));
+}
+
+// Arguments past the few a call keeps in place, passed by reference to a Sub and to a host object.
+TEST(Calls, ManyArgumentsByReferenceComeBack)
+{
+    testhost::Host host;
+    const auto error = host.run(QStringLiteral(
+        "Sub Bump(a, b, c, d, e, f, g)\na = a + 1: b = b + 2: c = c + 3: d = d + 4: e = e + 5: f = f + 6: g = g + 7\n"
+        "End Sub\n"
+        "Dim x(6)\nFor i = 0 To 6: x(i) = i * 10: Next\n"
+        "p = 0: q = 0: r = 0: s = 0: t = 0: u = 0: v = 0\n"
+        "Bump p, q, r, s, t, u, v\nResponse.Write p & q & r & s & t & u & v & \"|\"\n"
+        "Bump x(0), x(1), x(2), x(3), x(4), x(5), x(6)\n"
+        "Response.Write Join(x, \",\") & \"|\" & Replace(\"aXbXcX\", \"X\", \"-\", 1, 2, 0)"));
+    ASSERT_FALSE(error.has_value()) << error->message().toStdString();
+    EXPECT_EQ(host.response->out, QStringLiteral("1234567|1,12,23,34,45,56,67|a-b-cX"));
+}
+
+// A call goes to the object its variable held when the call began, whatever its arguments do to the variable.
+TEST(Calls, ObjectTakenBeforeItsArguments)
+{
+    testhost::Host host;
+    const auto error = host.run(
+        QStringLiteral("Class Box\nPublic Tag\nPublic Function Name(x)\nName = Tag & x\nEnd Function\nEnd Class\n"
+                       "Set a = New Box: a.Tag = \"first\"\n"
+                       "Function Swap()\nSet b = New Box: b.Tag = \"second\"\nSet a = b\nSwap = \"!\"\nEnd Function\n"
+                       "Response.Write a.Name(Swap()) & \" \" & a.Name(\"?\")"));
+    ASSERT_FALSE(error.has_value()) << error->message().toStdString();
+    EXPECT_EQ(host.response->out, QStringLiteral("first! second?"));
+}
+
 struct ErrorCase
 {
     const char* name;
