@@ -92,7 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "1, 2|2|2|2|y", true},
         ObjectCase {"forEachOverOneNamesValues", "<% For Each v In Request.QueryString(\"a\") %>[<%= v %>]<% Next %>",
                     "[1][2]"},
-        ObjectCase {"missingNameCountsNone", "<%= Request.QueryString(\"none\").Count %>", "0"}),
+        ObjectCase {"missingNameCountsNone", "<%= Request.QueryString(\"none\").Count %>", "0"},
+        ObjectCase {"missingFormItemIsEmpty",
+                    "<%= IsEmpty(Request.Form(\"none\")) %>|<%= Request.Form(\"none\").Count %>|<%= "
+                    "IsEmpty(Request.Form(\"y\")) %>",
+                    "True|0|False", true},
+        ObjectCase {"missingQueryItemIsEmpty",
+                    "<%= IsEmpty(Request.QueryString(\"none\")) %>|<%= IsEmpty(Request.QueryString(\"a\")) %>",
+                    "True|False"},
+        ObjectCase {"objectWithoutDefaultIsNotEmpty", "<%= IsEmpty(Server) %>|<%= IsEmpty(Request.Form) %>",
+                    "False|False"}),
     rowName<ObjectCase>);
 
 INSTANTIATE_TEST_SUITE_P(
