@@ -1,5 +1,7 @@
 #include "contents.h"
 
+#include <algorithm>
+
 namespace kiv::asp {
 
 namespace {
@@ -8,6 +10,15 @@ namespace {
 bool keepsNothing(const Value& value)
 {
     return value.isEmpty() || (value.isString() && value.string().isEmpty());
+}
+
+// An object, or an array holding one at any depth: it would outlive the page that made it, and with it the
+// page's Request, Response, Application lock or component.
+bool holdsObject(const Value& value)
+{
+    if (value.isArray())
+        return std::ranges::any_of(value.arrayData()->items, holdsObject);
+    return value.isObject() && !value.isNothing();
 }
 
 } // namespace
@@ -44,7 +55,7 @@ Result<Value> ContentsObject::invoke(const QString& name, InvokeKind kind, std::
             kept = std::move(*resolved);
         }
         assigned = &kept;
-        if (assigned->isObject() && !assigned->isNothing())
+        if (holdsObject(*assigned))
             return aspError(errors::MissingDefaultProperty,
                             QStringLiteral("Objects cannot be kept in the Session or the Application on this "
                                            "server: keep the values they hold instead."));

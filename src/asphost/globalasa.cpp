@@ -93,6 +93,14 @@ std::expected<void, vbscript::ScriptError> readOutside(QStringView text, qsizety
 
 } // namespace
 
+bool isApplicationFile(const QString& file)
+{
+    const auto named = [](const QString& path) {
+        return QFileInfo(path).fileName().compare(kApplicationFileName, Qt::CaseInsensitive) == 0;
+    };
+    return named(file) || named(QFileInfo(file).canonicalFilePath());
+}
+
 ApplicationFile currentApplicationFile(const QString& siteFolder)
 {
     const QString path = withFoldedCase(QDir::cleanPath(siteFolder) + u'/' + kApplicationFileName, siteFolder);

@@ -36,6 +36,9 @@ struct ApplicationEvents
 
 // The file's name in the site folder, whatever its letter case there.
 inline constexpr QStringView kApplicationFileName = u"global.asa";
+// Whether a file is named so, or is a link to one: it holds the application's events and is never run or
+// sent as a page.
+bool isApplicationFile(const QString& file);
 
 // The site's global.asa as it is now: its path (empty when there is none) and version.
 struct ApplicationFile

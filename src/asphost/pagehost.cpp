@@ -180,8 +180,7 @@ std::optional<QString> PageHost::resolvePage(const HttpRequest& request) const
     // as written must name a file under the site folder.
     if (!file.startsWith(m_siteFolder + u'/') || !QFileInfo(file).isFile())
         return std::nullopt;
-    // global.asa holds the application's events, never a page.
-    if (QFileInfo(file).fileName().compare(kApplicationFileName, Qt::CaseInsensitive) == 0)
+    if (isApplicationFile(file))
         return std::nullopt;
     return file;
 }
@@ -374,7 +373,7 @@ PageOutcome PageHost::runPage(const HttpRequest& request, const QString& pageFil
         const QString target = path.section(u'?', 0, 0);
         auto mapped = mapPath(m_siteFolder, virtualPath, target);
         const QString file = mapped ? QDir::fromNativeSeparators(*mapped) : QString();
-        if (!mapped || !QFileInfo(file).isFile() || !isInsideFolder(file, m_siteFolder))
+        if (!mapped || !QFileInfo(file).isFile() || !isInsideFolder(file, m_siteFolder) || isApplicationFile(file))
             return aspError(errors::ServerExecuteFailed,
                             QStringLiteral("Server.Execute Error: the page “%1” cannot be found.").arg(path));
         if (executeDepth >= kMaxExecuteDepth)

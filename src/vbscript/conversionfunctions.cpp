@@ -103,6 +103,12 @@ Result<Value> fIsDate(Frame&, Args a)
 }
 Result<Value> fIsEmpty(Frame&, Args a)
 {
+    // An object stands for its default member's value: Request.Form("missing") is an empty list whose value
+    // is Empty. An object without a default member is not Empty.
+    if (a[0].isObject()) {
+        const auto value = a[0].resolved();
+        return Value(value && value->isEmpty());
+    }
     return Value(a[0].isEmpty());
 }
 Result<Value> fIsNull(Frame&, Args a)

@@ -17,10 +17,16 @@ std::int64_t modifiedNanoseconds(const struct stat& status)
     return static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec;
 }
 
+std::int64_t changedNanoseconds(const struct stat& status)
+{
+    return static_cast<std::int64_t>(status.st_ctim.tv_sec) * 1'000'000'000 + status.st_ctim.tv_nsec;
+}
+
 bool isVersion(const FileVersion& version, const struct stat& status)
 {
     return version.size == static_cast<std::uint64_t>(status.st_size)
         && version.modifiedNanoseconds == modifiedNanoseconds(status)
+        && version.changedNanoseconds == changedNanoseconds(status)
         && version.inode == static_cast<std::uint64_t>(status.st_ino)
         && version.device == static_cast<std::uint64_t>(status.st_dev);
 }
@@ -66,10 +72,12 @@ FileVersion fileVersion(const struct stat& status)
     FileVersion version;
     version.size = static_cast<std::uint64_t>(status.st_size);
     version.modifiedNanoseconds = modifiedNanoseconds(status);
+    version.changedNanoseconds = changedNanoseconds(status);
     version.device = static_cast<std::uint64_t>(status.st_dev);
     version.inode = static_cast<std::uint64_t>(status.st_ino);
     const QByteArray tag = '"' + QByteArray::number(version.size, 16) + '-'
-        + QByteArray::number(static_cast<qulonglong>(version.modifiedNanoseconds), 16);
+        + QByteArray::number(static_cast<qulonglong>(version.modifiedNanoseconds), 16) + '-'
+        + QByteArray::number(static_cast<qulonglong>(version.changedNanoseconds), 16);
     version.etag = tag + '"';
     version.gzipEtag = tag + "-gz\"";
     version.lastModified = httpDate(std::chrono::system_clock::time_point(std::chrono::seconds(status.st_mtim.tv_sec)));

@@ -18,10 +18,13 @@ struct FileVersion
 {
     std::uint64_t size = 0;
     std::int64_t modifiedNanoseconds = 0; // since the epoch
+    // When the file's status last changed: every write moves it, and unlike the modification time no
+    // program can set it back, so a file rewritten with its old size and time is still another version.
+    std::int64_t changedNanoseconds = 0;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
 
-    QByteArray etag; // "\"SIZE-MTIME\"" in hexadecimal; the gzip form's ends in "-gz" before the quote
+    QByteArray etag; // "\"SIZE-MTIME-CTIME\"" in hexadecimal; the gzip form's ends in "-gz" before the quote
     QByteArray gzipEtag;
     QByteArray lastModified; // as an HTTP date
 

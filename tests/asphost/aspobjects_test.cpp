@@ -92,7 +92,16 @@ INSTANTIATE_TEST_SUITE_P(
                     "1, 2|2|2|2|y", true},
         ObjectCase {"forEachOverOneNamesValues", "<% For Each v In Request.QueryString(\"a\") %>[<%= v %>]<% Next %>",
                     "[1][2]"},
-        ObjectCase {"missingNameCountsNone", "<%= Request.QueryString(\"none\").Count %>", "0"}),
+        ObjectCase {"missingNameCountsNone", "<%= Request.QueryString(\"none\").Count %>", "0"},
+        ObjectCase {"missingFormItemIsEmpty",
+                    "<%= IsEmpty(Request.Form(\"none\")) %>|<%= Request.Form(\"none\").Count %>|<%= "
+                    "IsEmpty(Request.Form(\"y\")) %>",
+                    "True|0|False", true},
+        ObjectCase {"missingQueryItemIsEmpty",
+                    "<%= IsEmpty(Request.QueryString(\"none\")) %>|<%= IsEmpty(Request.QueryString(\"a\")) %>",
+                    "True|False"},
+        ObjectCase {"objectWithoutDefaultIsNotEmpty", "<%= IsEmpty(Server) %>|<%= IsEmpty(Request.Form) %>",
+                    "False|False"}),
     rowName<ObjectCase>);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -261,6 +270,51 @@ TEST_F(ObjectRules, LockNotUnlockedIsReleasedWhenThePageEnds)
     other->start();
     EXPECT_TRUE(other->wait(10000));
     EXPECT_TRUE(done.load());
+}
+
+// However the page that took the lock ends, the next page gets it.
+TEST_F(ObjectRules, LockIsReleasedHoweverThePageEnds)
+{
+    page(QStringLiteral("other.asp"), QStringLiteral("<% Application(\"k\") = \"transferred\" %>"));
+    page(QStringLiteral("next.asp"), QStringLiteral("<% Application.Lock %><%= Application(\"k\") %>"));
+    const std::pair<const char*, const char*> endings[] = {
+        {"error", "<% Application.Lock\r\nApplication(\"k\") = \"error\"\r\nx = 1 / 0 %>"},
+        {"Response.End", "<% Application.Lock\r\nApplication(\"k\") = \"ended\"\r\nResponse.End %>"},
+        {"Server.Transfer", "<% Application.Lock\r\nServer.Transfer \"other.asp\" %>"},
+        {"Server.Execute of a page that fails",
+         "<% Application.Lock\r\nApplication(\"k\") = \"inner\"\r\nServer.Execute \"missing.asp\" %>"},
+        {"time-out",
+         "<% Server.ScriptTimeout = 1\r\nApplication.Lock\r\nApplication(\"k\") = \"late\"\r\n"
+         "Do : Loop %>"},
+    };
+    const char* expected[] = {"error", "ended", "transferred", "inner", "late"};
+    for (std::size_t i = 0; i < std::size(endings); ++i) {
+        page(QStringLiteral("keep.asp"), QString::fromLatin1(endings[i].second));
+        host->run(request(QStringLiteral("keep.asp")));
+        std::string body;
+        std::unique_ptr<QThread> other(
+            QThread::create([&] { body = bodyOf(host->run(request(QStringLiteral("next.asp")))); }));
+        other->start();
+        ASSERT_TRUE(other->wait(10000)) << endings[i].first;
+        EXPECT_EQ(body, expected[i]) << endings[i].first;
+    }
+}
+
+// A page that executes itself stops at a depth, with an error each level can handle.
+TEST_F(ObjectRules, ExecuteOfItselfStopsAtADepth)
+{
+    page(QStringLiteral("self.asp"), QStringLiteral("<% Server.Execute \"self.asp\" %>"));
+    const auto outcome = execute(request(QStringLiteral("self.asp")));
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.response.status, 500);
+    page(QStringLiteral("self.asp"),
+         QStringLiteral("<% On Error Resume Next\r\nServer.Execute \"self.asp\"\r\n"
+                        "Response.Write Abs(Err.Number <> 0) %>"));
+    const std::string body = bodyOf(get(QStringLiteral("self.asp")));
+    EXPECT_EQ(body.substr(0, 1), "1");
+    EXPECT_GT(body.size(), 2U);
+    EXPECT_LT(body.size(), 100U);
+    EXPECT_EQ(body.find('1', 1), std::string::npos) << body;
 }
 
 TEST_F(ObjectRules, ErrorOfAnExecutedPageNamesThatPageLineAndColumn)

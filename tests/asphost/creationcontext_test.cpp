@@ -113,5 +113,10 @@ TEST_P(NoSharedObject, SessionAndApplicationCannotHoldAComponent)
 INSTANTIATE_TEST_SUITE_P(
     Pages, NoSharedObject,
     ::testing::Values(SharedScope {"Session", "<% Set Session(\"d\") = Server.CreateObject(\"Kiv.Probe\") %>"},
-                      SharedScope {"Application", "<% Set Application(\"d\") = CreateObject(\"Kiv.Probe\") %>"}),
+                      SharedScope {"Application", "<% Set Application(\"d\") = CreateObject(\"Kiv.Probe\") %>"},
+                      SharedScope {"SessionArrayOfAComponent",
+                                   "<% Session(\"d\") = Array(1, Server.CreateObject(\"Kiv.Probe\")) %>"},
+                      SharedScope {"ApplicationArrayOfItself", "<% Application(\"d\") = Array(Application) %>"},
+                      SharedScope {"ApplicationNestedArrayOfTheRequest",
+                                   "<% Dim a(1)\r\na(1) = Array(\"x\", Request)\r\nApplication(\"d\") = a %>"}),
     byName);

@@ -1,5 +1,6 @@
 #include "hostfixture.h"
 
+#include <QFile>
 #include <QStringList>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -201,6 +202,25 @@ TEST_F(GlobalAsa, IsNeverServed)
     EXPECT_EQ(get(QStringLiteral("global.asa")).status, 404);
     page(QStringLiteral("GLOBAL.ASA"), QStringLiteral("secret"));
     EXPECT_EQ(get(QStringLiteral("GLOBAL.ASA")).status, 404);
+}
+
+// Neither a page that executes it nor a link to it runs it as a page, which would send its text.
+TEST_F(GlobalAsa, IsNeverRunAsAPage)
+{
+    page(QStringLiteral("global.asa"),
+         QStringLiteral("<script language=\"VBScript\" runat=\"server\">\r\nSub "
+                        "Application_OnStart\r\nEnd Sub\r\n</script>secret text"));
+    ASSERT_TRUE(QFile::link(site.file(QStringLiteral("global.asa")), site.file(QStringLiteral("g.asp"))));
+    const auto linked = get(QStringLiteral("g.asp"));
+    EXPECT_EQ(linked.status, 404);
+    EXPECT_EQ(bodyOf(linked).find("secret"), std::string::npos);
+    for (const char* target : {"global.asa", "/GLOBAL.ASA", "./Global.asa", "g.asp"}) {
+        page(QStringLiteral("p.asp"),
+             QStringLiteral("<% On Error Resume Next\r\nServer.Execute \"%1\"\r\n"
+                            "Response.Write \"|\" & (Err.Number <> 0) %>")
+                 .arg(QString::fromLatin1(target)));
+        EXPECT_EQ(bodyOf(get(QStringLiteral("p.asp"))), "|True") << target;
+    }
 }
 
 } // namespace

@@ -8,7 +8,11 @@
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <chrono>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <thread>
 #include <zlib.h>
 
 namespace beast = boost::beast;
@@ -220,6 +224,39 @@ TEST_F(FileReplies, ChangedFile_200WithItsNewVersion)
     again.ifModifiedSince.clear();
     again.acceptEncoding = "gzip";
     EXPECT_EQ(gunzipped(get(again).body()), markup(31).toStdString());
+}
+
+// Copied over with its old modification time kept (cp -p, an unpacked archive), written in place within the
+// clock's resolution: the size, time and file are those of the version already sent.
+TEST_F(FileReplies, RewrittenWithItsOldSizeAndTime_200WithTheNewBytes)
+{
+    const QString name = folder.file(QStringLiteral("page.htm"));
+    const Reply before = get(answer("page.htm", true));
+    struct stat status
+    {
+    };
+    ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &status), 0);
+    QByteArray changed = markup(30);
+    changed.replace("Item", "Ware");
+    ASSERT_EQ(changed.size(), markup(30).size());
+    const struct timespec times[2] = {status.st_atim, status.st_mtim};
+    // Until the write lands in a later tick of the file system's clock than the first one.
+    for (struct stat now = status;
+         now.st_ctim.tv_sec == status.st_ctim.tv_sec && now.st_ctim.tv_nsec == status.st_ctim.tv_nsec;) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        folder.write(QStringLiteral("page.htm"), changed);
+        ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(name).constData(), times, 0), 0);
+        ASSERT_EQ(::stat(QFile::encodeName(name).constData(), &now), 0);
+        ASSERT_EQ(now.st_mtim.tv_nsec, status.st_mtim.tv_nsec);
+        ASSERT_EQ(now.st_size, status.st_size);
+    }
+
+    FileAnswer again = answer("page.htm", true);
+    again.ifNoneMatch = QByteArray::fromStdString(std::string(before[http::field::etag]));
+    const Reply after = get(again);
+    EXPECT_EQ(after.result_int(), 200);
+    EXPECT_EQ(after.body(), changed.toStdString());
+    EXPECT_NE(after[http::field::etag], before[http::field::etag]);
 }
 
 TEST_F(FileReplies, LargeFiles_BodyWholeInEveryForm)
