@@ -145,13 +145,16 @@ QByteArray AdodbStream::take(qint64 count)
     return bytes;
 }
 
-void AdodbStream::put(QByteArrayView bytes)
+vbscript::Status AdodbStream::put(QByteArrayView bytes)
 {
     const qint64 end = m_position + bytes.size();
+    if (end > m_context.largestRead)
+        return vbscript::raise(vbscript::errors::OutOfMemory);
     if (end > m_bytes.size())
         m_bytes.resize(end);
     std::copy(bytes.begin(), bytes.end(), m_bytes.begin() + m_position);
     m_position = end;
+    return {};
 }
 
 Result<Value> AdodbStream::readText(std::span<Value> args)
@@ -199,9 +202,9 @@ vbscript::Status AdodbStream::writeText(std::span<Value> args)
     if (*option != adWriteChar && *option != adWriteLine)
         return adoError(adErrInvalidArgument);
     if (m_bytes.isEmpty())
-        put(byteOrderMark());
-    put(encoded(*option == adWriteLine ? *text + separator() : *text));
-    return {};
+        if (auto marked = put(byteOrderMark()); !marked)
+            return marked;
+    return put(encoded(*option == adWriteLine ? *text + separator() : *text));
 }
 
 Result<Value> AdodbStream::loadOrSave(const QString& name, std::span<Value> args)
@@ -218,7 +221,10 @@ Result<Value> AdodbStream::loadOrSave(const QString& name, std::span<Value> args
         QFile reading(*file);
         if (QFileInfo(*file).isDir() || !reading.open(QIODevice::ReadOnly))
             return adoError(adErrOpeningFile);
-        m_bytes = reading.readAll();
+        auto whole = m_context.readWhole(reading);
+        if (!whole)
+            return vbscript::propagate(whole);
+        m_bytes = std::move(*whole);
         m_position = 0;
         return Value();
     }
@@ -269,7 +275,8 @@ Result<Value> AdodbStream::copyTo(std::span<Value> args)
     }
     if (destination == this)
         return Value();
-    destination->put(bytes);
+    if (auto copied = destination->put(bytes); !copied)
+        return vbscript::propagate(copied);
     return Value();
 }
 
@@ -406,7 +413,8 @@ Result<Value> AdodbStream::invoke(const QString& name, InvokeKind kind, std::spa
         auto bytes = bytesOf(args[0]);
         if (!bytes)
             return vbscript::propagate(bytes);
-        put(*bytes);
+        if (auto written = put(*bytes); !written)
+            return vbscript::propagate(written);
         return Value();
     }
     if (isMember(name, u"ReadText") || isMember(name, u"WriteText") || isMember(name, u"SkipLine")) {

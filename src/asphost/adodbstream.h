@@ -47,7 +47,8 @@ public:
 
     // The bytes from the position on, and the writing of bytes at it (CopyTo between two streams).
     QByteArray take(qint64 count);
-    void put(QByteArrayView bytes);
+    // Writes at the position, or "Out of memory" when the stream would grow beyond what a page may hold.
+    vbscript::Status put(QByteArrayView bytes);
 
 private:
     Result<Value> property(const QString& name, InvokeKind kind, const Value* assigned);

@@ -114,9 +114,12 @@ vbscript::Status copyTree(const FileContext& context, const QString& from, const
         auto resolved = context.rule->resolve(entry.absoluteFilePath(), Access::Read);
         if (!resolved)
             continue;
-        const QString inside = to + u'/' + entry.fileName();
-        auto copied = QFileInfo(*resolved).isDir() ? copyTree(context, *resolved, inside, overwrite)
-                                                   : copyOneFile(*resolved, inside, overwrite);
+        // Where it goes is judged as the top is: a link already in the copy's place may point anywhere.
+        auto inside = context.rule->resolve(to + u'/' + entry.fileName(), Access::Write);
+        if (!inside)
+            return vbscript::propagate(inside);
+        auto copied = QFileInfo(*resolved).isDir() ? copyTree(context, *resolved, *inside, overwrite)
+                                                   : copyOneFile(*resolved, *inside, overwrite);
         if (!copied)
             return copied;
     }

@@ -79,6 +79,8 @@ Result<QString> FolderRule::resolve(const QString& path, Access access) const
     const auto resolved = canonical(file);
     if (!resolved)
         return permissionDenied();
+    if (const QFileInfo info(*resolved); info.exists() && !info.isFile() && !info.isDir())
+        return permissionDenied();
     if (within(*resolved, canonicalFolder(m_windowsFolder)))
         return permissionDenied();
     if (within(*resolved, canonicalFolder(m_siteFolder))) {
@@ -89,6 +91,16 @@ Result<QString> FolderRule::resolve(const QString& path, Access access) const
     if (within(*resolved, canonicalFolder(m_dataFolder)))
         return *resolved;
     return permissionDenied();
+}
+
+Result<QByteArray> FileContext::readWhole(QIODevice& file) const
+{
+    if (file.size() > largestRead)
+        return vbscript::raise(vbscript::errors::OutOfMemory);
+    QByteArray bytes = file.readAll();
+    if (bytes.size() > largestRead)
+        return vbscript::raise(vbscript::errors::OutOfMemory);
+    return bytes;
 }
 
 } // namespace kiv::asp

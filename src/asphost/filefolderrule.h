@@ -2,7 +2,9 @@
 
 #include "members.h"
 #include "platform/codepage.h"
+#include "vbscript/engine.h"
 
+#include <QIODevice>
 #include <QString>
 
 namespace kiv::asp {
@@ -26,8 +28,9 @@ public:
     // A page's path as an absolute file path: backslashes are separators as on Windows, "." and ".." are
     // taken away, and a relative path is taken from the data folder (the components' current folder).
     QString absolute(const QString& path) const;
-    // The path resolved through its links, or "Permission denied" when the rule keeps the page from it. The data
-    // folder is made if it is missing.
+    // The path resolved through its links, or "Permission denied" when the rule keeps the page from it or it
+    // names something that is neither a file nor a folder (a pipe or a device would hold the page's worker).
+    // The data folder is made if it is missing.
     Result<QString> resolve(const QString& path, Access access) const;
 
     const QString& dataFolder() const { return m_dataFolder; }
@@ -45,6 +48,11 @@ struct FileContext
 {
     std::shared_ptr<const FolderRule> rule;
     platform::CodePage ansi;
+    // The most bytes a component reads from a file at once, as much as the page may hold in one string.
+    qint64 largestRead = vbscript::RunLimits {}.memoryBytes;
+
+    // The whole of an open file, or "Out of memory" when it is larger than a component may read.
+    Result<QByteArray> readWhole(QIODevice& file) const;
 };
 
 // "Permission denied": the rule keeps the page from the path.

@@ -59,7 +59,10 @@ Result<std::shared_ptr<TextStream>> TextStream::open(const FileContext& context,
             QFile reading(*file);
             if (!reading.open(QIODevice::ReadOnly))
                 return vbscript::raise(vbscript::errors::PermissionDenied);
-            bytes = reading.readAll();
+            auto whole = context.readWhole(reading);
+            if (!whole)
+                return vbscript::propagate(whole);
+            bytes = std::move(*whole);
         } else {
             QFile made(*file);
             if (!made.open(QIODevice::WriteOnly))

@@ -6,7 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 using namespace kiv;
 
@@ -357,5 +359,69 @@ TEST_F(FileComponents, DataFolderIsMadeByTheFirstWrite)
     EXPECT_EQ(response.status, 200) << bodyOf(response);
     EXPECT_TRUE(QFile::exists(folder + QStringLiteral("/n.txt")));
 }
+
+// A pipe in the data folder is neither a file nor a folder: opening it would hold the page's worker until some
+// other program wrote to it, so the rule keeps pages from it as from a path outside.
+TEST_F(FileComponents, PipesAreNeverOpened)
+{
+    ASSERT_EQ(::mkfifo(data.file(QStringLiteral("pipe")).toLocal8Bit().constData(), 0600), 0);
+    EXPECT_EQ(run(QStringLiteral("Set t = fso.OpenTextFile(data & \"/pipe\") : ShowErr\r\n"
+                                 "Set t = fso.OpenTextFile(data & \"/pipe\", 8) : ShowErr\r\n"
+                                 "Set s = CreateObject(\"ADODB.Stream\") : s.Type = 1 : s.Open\r\n"
+                                 "s.LoadFromFile data & \"/pipe\" : ShowErr")),
+              "70|70|70|");
+}
+
+// A copy of a folder puts nothing through a link already standing where one of its inner folders goes.
+TEST_F(FileComponents, FolderCopyWritesNothingThroughALinkInItsPlace)
+{
+    ASSERT_TRUE(QDir().mkpath(data.file(QStringLiteral("dst/sub"))));
+    ASSERT_TRUE(QFile::link(outside.path(), data.file(QStringLiteral("dst/sub/link"))));
+    EXPECT_EQ(run(QStringLiteral("fso.CreateFolder data & \"/src\" : fso.CreateFolder data & \"/src/sub\"\r\n"
+                                 "fso.CreateFolder data & \"/src/sub/link\"\r\n"
+                                 "fso.CreateTextFile(data & \"/src/sub/link/x.txt\").Write \"x\" : ShowErr\r\n"
+                                 "fso.CopyFolder data & \"/src/sub\", data & \"/dst\" : ShowErr")),
+              "0|70|");
+    EXPECT_FALSE(QFile::exists(outside.file(QStringLiteral("x.txt"))));
+}
+
+struct MemoryCase
+{
+    const char* name;
+    const char* script; // `big` names a file one byte larger than a page may hold in one string
+};
+
+std::ostream& operator<<(std::ostream& out, const MemoryCase& c)
+{
+    return out << c.name;
+}
+
+class FileComponentMemory : public FileComponents, public ::testing::WithParamInterface<MemoryCase>
+{
+};
+
+// A component holds no more of a file than a page may hold in one string: beyond it the page stops with
+// "Out of memory" before the bytes are taken, however large the file.
+TEST_P(FileComponentMemory, StopsThePageBeforeHoldingMore)
+{
+    QFile big(data.file(QStringLiteral("big.bin")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(big.resize(vbscript::RunLimits {}.memoryBytes + 1)); // sparse: takes no room on the disk
+    big.close();
+    const std::string body
+        = run(u"big = data & \"/big.bin\"\r\n" + QString::fromUtf8(GetParam().script) + u" : Show \"held\"");
+    EXPECT_THAT(body, ::testing::HasSubstr("Out of memory"));
+    EXPECT_THAT(body, ::testing::Not(::testing::HasSubstr("held|")));
+}
+
+const MemoryCase kMemoryCases[] = {
+    {"TextStreamOfAHugeFile", "Set t = fso.OpenTextFile(big)"},
+    {"StreamLoadingAHugeFile", "Set s = CreateObject(\"ADODB.Stream\") : s.Type = 1 : s.Open : s.LoadFromFile big"},
+    {"StreamWrittenBeyondTheLimit",
+     "Set s = CreateObject(\"ADODB.Stream\") : s.Open : x = Space(8388608)\r\n"
+     "For i = 1 To 5 : s.WriteText x : Next"},
+};
+INSTANTIATE_TEST_SUITE_P(Limits, FileComponentMemory, ::testing::ValuesIn(kMemoryCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
