@@ -1,6 +1,7 @@
 #include "adodbstream.h"
 
 #include "platform/fileoperations.h"
+#include "vbscript/bytestring.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -75,8 +76,9 @@ Result<QByteArray> bytesOf(const Value& value)
     auto string = text->toString();
     if (!string)
         return vbscript::propagate(string);
-    // A string handed to Write is taken as it is held: two bytes per character, low byte first.
-    return QByteArray(reinterpret_cast<const char*>(string->utf16()), string->size() * 2);
+    // A string handed to Write is taken as it is held: two bytes per character, low byte first (one byte
+    // for the last of a string of an odd number of bytes, as ChrB makes).
+    return vbscript::stringBytes(*string, text->oddByte());
 }
 
 Value byteArray(QByteArrayView bytes)

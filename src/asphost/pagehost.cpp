@@ -360,12 +360,16 @@ PageOutcome PageHost::runPage(const HttpRequest& request, const QString& pageFil
     std::stop_callback stopping(stop, [&watch] { watch.cancelNow(); });
     auto requestObject
         = std::make_shared<RequestObject>(request, RequestSite {m_siteFolder, pageFile, virtualPath}, codePage);
-    auto response = std::make_shared<ResponseObject>(compiled.blocks, codePage, lcid);
+    // One LCID for the run: the directive's or the server's, then the session's, as Response.LCID,
+    // Session.LCID and SetLocale set it; the language's formatting reads it at each use.
+    auto locale = std::make_shared<qint32>(lcid);
+    auto response = std::make_shared<ResponseObject>(compiled.blocks, codePage, locale);
     auto session = std::make_shared<SessionObject>(m_sessions, sessionIdOf(request, ansi), request.remoteAddress,
                                                    compiled.directive.enableSession);
-    session->setLocale(lcid, codePageNumber(codePage.name()));
+    session->setLocale(locale, codePageNumber(codePage.name()));
     auto application = std::make_shared<ApplicationObject>(m_application, watch.cancel());
     vbscript::RunContext context;
+    context.locale = locale;
     int executeDepth = 0;
     // Server.Execute and Transfer run another page of the site with this run's objects and output.
     const auto executePage = [&](const QString& path) -> vbscript::Status {

@@ -225,11 +225,12 @@ Result<std::vector<Value>> ResponseCookies::enumerate()
     return names;
 }
 
-ResponseObject::ResponseObject(const QStringList& blocks, const platform::CodePage& codePage, int lcid)
+ResponseObject::ResponseObject(const QStringList& blocks, const platform::CodePage& codePage,
+                               std::shared_ptr<qint32> locale)
     : m_blocks(&blocks)
     , m_cookieCodePage(codePage)
     , m_cookies(std::make_shared<ResponseCookies>(codePage))
-    , m_lcid(lcid)
+    , m_locale(locale ? std::move(locale) : std::make_shared<qint32>(kServerLcid))
 {
     m_body.reserve(8192);
 }
@@ -346,7 +347,7 @@ Result<Value> ResponseObject::property(const QString& name, InvokeKind kind, std
                 return vbscript::propagate(number);
             if (*number <= 0)
                 return vbscript::raise(vbscript::errors::InvalidCall);
-            m_lcid = *number;
+            *m_locale = *number;
             return Value();
         }
         if (auto open = headersStillOpen(m_cookies->locked); !open)
@@ -407,7 +408,7 @@ Result<Value> ResponseObject::property(const QString& name, InvokeKind kind, std
     if (isMember(name, u"IsClientConnected"))
         return Value(true);
     if (isMember(name, u"LCID"))
-        return Value(m_lcid);
+        return Value(int(*m_locale));
     if (isMember(name, u"Expires") || isMember(name, u"ExpiresAbsolute"))
         return m_expiresAsSet;
     if (isMember(name, u"CodePage"))

@@ -68,9 +68,10 @@ private:
 class ResponseObject final : public vbscript::Object
 {
 public:
-    // blocks: the page's text between its script blocks, written by WriteBlock(n). lcid: the page's
-    // LCID (its directive's, or the session's).
-    ResponseObject(const QStringList& blocks, const platform::CodePage& codePage, int lcid = kServerLcid);
+    // blocks: the page's text between its script blocks, written by WriteBlock(n). locale: the run's LCID
+    // cell (vbscript::RunContext::locale), which Response.LCID reads and sets; null: a cell of its own at
+    // the server's locale.
+    ResponseObject(const QStringList& blocks, const platform::CodePage& codePage, std::shared_ptr<qint32> locale = {});
 
     // The locale of a server that names none: the system default.
     static constexpr int kServerLcid = 2048;
@@ -109,7 +110,7 @@ private:
     std::shared_ptr<ResponseCookies> m_cookies;
     bool m_buffer = true;
     int m_codePage = 0;
-    int m_lcid;
+    std::shared_ptr<qint32> m_locale;
     // How much of the body Flush (or a write with buffering off) has sent: Clear erases only what came after.
     qsizetype m_sent = 0;
     bool m_ended = false;

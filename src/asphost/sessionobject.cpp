@@ -55,6 +55,17 @@ Result<SessionState*> SessionObject::made(QStringView name, const Value& value)
     return m_state.get();
 }
 
+void SessionObject::setLocale(std::shared_ptr<qint32> locale, int codePage)
+{
+    m_locale = std::move(locale);
+    m_lcid = *m_locale;
+    m_codePage = codePage;
+    if (!m_enabled)
+        return;
+    if (const SessionState* state = existing(); state && state->lcid())
+        *m_locale = state->lcid();
+}
+
 void SessionObject::finish()
 {
     if (m_abandoned && m_state)
@@ -85,18 +96,36 @@ Result<Value> SessionObject::invoke(const QString& name, InvokeKind kind, std::s
             state->setTimeoutMinutes(*minutes);
         return Value();
     }
-    if (isMember(name, u"LCID") || isMember(name, u"CodePage")) {
+    if (isMember(name, u"LCID")) {
         if (!args.empty())
             return wrongArguments();
-        int& kept = isMember(name, u"LCID") ? m_lcid : m_codePage;
         if (!assigning)
-            return Value(kept);
+            return Value(state && state->lcid() ? state->lcid() : m_lcid);
+        auto number = longOf(*assigned);
+        if (!number)
+            return vbscript::propagate(number);
+        if (*number <= 0)
+            return vbscript::raise(vbscript::errors::InvalidCall);
+        // The session keeps it for its later pages, so setting it makes the session as a stored value does.
+        auto kept = made(u"LCID", Value(*number));
+        if (!kept)
+            return vbscript::propagate(kept);
+        (*kept)->setLcid(*number);
+        if (m_locale)
+            *m_locale = *number;
+        return Value();
+    }
+    if (isMember(name, u"CodePage")) {
+        if (!args.empty())
+            return wrongArguments();
+        if (!assigning)
+            return Value(m_codePage);
         auto number = longOf(*assigned);
         if (!number)
             return vbscript::propagate(number);
         if (*number < 0)
             return vbscript::raise(vbscript::errors::InvalidCall);
-        kept = *number;
+        m_codePage = *number;
         return Value();
     }
     if (isMember(name, u"StaticObjects")) {

@@ -23,12 +23,10 @@ public:
     // Session_OnStart); its failure is the page's.
     void onStart(std::function<vbscript::Status()> started) { m_started = std::move(started); }
     void setStaticObjects(std::shared_ptr<vbscript::Object> objects) { m_staticObjects = std::move(objects); }
-    // Session.LCID and Session.CodePage as the page starts (its directive's, or the server's).
-    void setLocale(int lcid, int codePage)
-    {
-        m_lcid = lcid;
-        m_codePage = codePage;
-    }
+    // locale: the run's LCID cell, holding the page's LCID (its directive's, or the server's); codePage: the
+    // page's. A session whose earlier page set Session.LCID puts that into the cell now, and setting
+    // Session.LCID sets the cell too.
+    void setLocale(std::shared_ptr<qint32> locale, int codePage);
 
     QString typeName() const override { return QStringLiteral("ISessionObject"); }
     Result<Value> invoke(const QString& name, InvokeKind kind, std::span<Value> args, const Value* assigned) override;
@@ -57,7 +55,8 @@ private:
     bool m_abandoned = false;
     int m_timeoutMinutes; // of a session not made yet
     qint32 m_number = 0; // a SessionID read before the session was made
-    int m_lcid = 2048;
+    int m_lcid = 2048; // of a session that set none
+    std::shared_ptr<qint32> m_locale;
     int m_codePage = 0;
     std::function<vbscript::Status()> m_started;
     std::shared_ptr<vbscript::Object> m_staticObjects;

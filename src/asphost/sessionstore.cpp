@@ -156,6 +156,18 @@ void SessionState::setTimeoutMinutes(int minutes)
     m_timeoutMinutes = minutes;
 }
 
+int SessionState::lcid() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_lcid;
+}
+
+void SessionState::setLcid(int lcid)
+{
+    std::lock_guard lock(m_mutex);
+    m_lcid = lcid;
+}
+
 qint64 SessionState::bytes() const
 {
     std::lock_guard lock(m_mutex);

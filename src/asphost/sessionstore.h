@@ -57,6 +57,10 @@ public:
     QStringList names() const;
     int timeoutMinutes() const;
     void setTimeoutMinutes(int minutes);
+    // Session.LCID as a page of the session set it, which every later page of the session starts with; 0
+    // while none has.
+    int lcid() const;
+    void setLcid(int lcid);
     qint64 bytes() const;
 
 private:
@@ -67,6 +71,7 @@ private:
     std::vector<std::pair<QString, vbscript::Value>> m_values;
     qint64 m_bytes = 0;
     int m_timeoutMinutes;
+    int m_lcid = 0;
 };
 
 // The bytes a value takes in a session, as SessionState counts them.

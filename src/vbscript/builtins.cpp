@@ -17,7 +17,7 @@ const Builtin* findBuiltin(const QString& lowerName)
     static const QHash<QString, const Builtin*> byName = [] {
         QHash<QString, const Builtin*> map;
         for (const auto family : {builtins::strings, builtins::conversions, builtins::maths, builtins::datesAndTimes,
-                                  builtins::arrays, builtins::objects, builtins::scripting})
+                                  builtins::arrays, builtins::objects, builtins::scripting, builtins::byteStrings})
             for (const Builtin& builtin : family())
                 map.insert(QString::fromLatin1(builtin.name), &builtin);
         return map;

@@ -1,6 +1,7 @@
 #include "interpreter.h"
 
 #include "builtins.h"
+#include "bytestring.h"
 #include "classinstance.h"
 #include "errobject.h"
 #include "operators.h"
@@ -1014,6 +1015,10 @@ std::optional<Outcome> AssignStmt::appendInPlace(Frame& frame) const
         return std::nullopt;
     Value left = *variable;
     QString tail;
+    // a string of an odd number of bytes joins byte by byte (ChrB's), never in place
+    std::optional<Value> bytes;
+    if (left.oddByte())
+        bytes = left;
     for (const Appended& piece : appended) {
         auto operand = evalResolved(frame, *piece.operand);
         if (!operand)
@@ -1023,15 +1028,21 @@ std::optional<Outcome> AssignStmt::appendInPlace(Frame& frame) const
         auto text = operand->toString();
         if (!text)
             return Outcome(propagate(text, piece.offset));
+        if (bytes || operand->oddByte()) [[unlikely]] {
+            const Value before = bytes ? *bytes : Value(left.string() + tail);
+            bytes = joinedStrings(before.string(), before.oddByte(), *text, operand->oddByte());
+            continue;
+        }
         tail += *text;
     }
-    if (auto ok = frame.run.checkSize((left.string().size() + tail.size()) * 2); !ok)
+    const qsizetype units = bytes ? bytes->string().size() : left.string().size() + tail.size();
+    if (auto ok = frame.run.checkSize(units * 2); !ok)
         return Outcome(propagate(ok, value->offset));
     // an operand's code may have given s another value meanwhile: s then takes what was read first, joined
     Value* slot = target->ref(frame);
-    if (!slot || !slot->isString() || slot->string().constData() != left.string().constData()
+    if (bytes || !slot || !slot->isString() || slot->string().constData() != left.string().constData()
         || slot->string().size() != left.string().size()) {
-        Value joined(left.string() + tail);
+        Value joined = bytes ? std::move(*bytes) : Value(left.string() + tail);
         if (auto ok = target->assign(frame, joined, false); !ok)
             return Outcome(propagate(ok, offset));
         return Outcome(Flow::Normal);

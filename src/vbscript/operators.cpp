@@ -1,5 +1,6 @@
 #include "operators.h"
 
+#include "bytestring.h"
 #include "convert.h"
 
 #include <cmath>
@@ -373,7 +374,7 @@ Result<Value> applyBinary(Op op, const Value& a, const Value& b)
         auto y = b.isNull() ? Result<QString>(QString()) : b.toString();
         if (!y)
             return propagate(y);
-        return Value(*x + *y);
+        return joinedStrings(*x, a.oddByte(), *y, b.oddByte());
     }
     case Op::Eq:
     case Op::Ne:

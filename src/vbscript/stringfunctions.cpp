@@ -20,84 +20,40 @@ Result<Value> fLen(Frame&, Args a)
     auto s = text(a, 0);
     if (!s)
         return propagate(s);
-    return Value(static_cast<int>(s->size()));
+    // a string of an odd number of bytes has one character fewer than units: its last byte is half of one
+    return Value(static_cast<int>(s->size() - (a[0].oddByte() ? 1 : 0)));
 }
-// Left, Right and Mid, and their byte forms LeftB, RightB and MidB: strings are UTF-16 underneath, so a
-// byte is half a unit and a count that splits a unit keeps the whole units in it. Null stays Null, a negative
-// length is an invalid call.
-Result<qint32> length(Args a, std::size_t i, qint32 unit)
-{
-    auto n = whole(a, i);
-    if (!n)
-        return propagate(n);
-    if (*n < 0)
-        return raise(errors::InvalidCall);
-    return *n / unit;
-}
-template<bool FromLeft, qint32 Unit> Result<Value> fEdge(Frame&, Args a)
+// Left, Right and Mid count UTF-16 units (their byte forms are in bytefunctions.cpp). Null stays Null.
+template<bool FromLeft> Result<Value> fEdge(Frame&, Args a)
 {
     if (a[0].isNull())
         return Value::null();
     auto s = text(a, 0);
     if (!s)
         return propagate(s);
-    auto n = length(a, 1, Unit);
+    auto n = length(a, 1);
     if (!n)
         return propagate(n);
     return Value(FromLeft ? s->left(*n) : s->right(*n));
 }
-template<qint32 Unit> Result<Value> fMid(Frame&, Args a)
+Result<Value> fMid(Frame&, Args a)
 {
     if (a[0].isNull())
         return Value::null();
     auto s = text(a, 0);
     if (!s)
         return propagate(s);
-    auto start = whole(a, 1);
-    if (!start)
-        return propagate(start);
-    if (*start < 1)
-        return raise(errors::InvalidCall);
-    qint32 count = -1;
-    if (has(a, 2)) {
-        auto l = length(a, 2, Unit);
-        if (!l)
-            return propagate(l);
-        count = *l;
-    }
-    return Value(s->mid((*start - 1) / Unit, count));
+    auto part = midPart(a, s->size());
+    if (!part)
+        return propagate(part);
+    return Value(s->sliced(part->from, part->count));
 }
 Result<Value> fInStr(Frame&, Args a)
 {
-    std::size_t first = 0;
-    qint32 start = 1;
-    if (a.size() >= 3) {
-        auto s = whole(a, 0);
-        if (!s)
-            return propagate(s);
-        if (*s < 1)
-            return raise(errors::InvalidCall);
-        start = *s;
-        first = 1;
-    }
-    if (a.size() < first + 2)
-        return raise(errors::WrongArguments);
-    if (anyNull(a.subspan(first), 2))
-        return Value::null();
-    auto haystack = text(a, first);
-    if (!haystack)
-        return propagate(haystack);
-    auto needle = text(a, first + 1);
-    if (!needle)
-        return propagate(needle);
-    auto mode = compareMode(a, first + 2);
-    if (!mode)
-        return propagate(mode);
-    if (start > haystack->size())
-        return Value(0);
-    if (needle->isEmpty())
-        return Value(start);
-    return Value(static_cast<int>(haystack->indexOf(*needle, start - 1, *mode) + 1));
+    return positionOf(a, text,
+                      [](const QString& haystack, const QString& needle, qsizetype from, Qt::CaseSensitivity mode) {
+                          return haystack.indexOf(needle, from, mode);
+                      });
 }
 // InStrRev, Replace and StrReverse refuse Null where InStr answers it.
 Result<QString> givenText(Args a, std::size_t i)
@@ -283,33 +239,6 @@ Result<Value> fAscW(Frame&, Args a)
         return propagate(c);
     return Value::integer(static_cast<qint16>(c->unicode()));
 }
-// AscB: the first byte of the text's UTF-16 (the low one of its first unit).
-Result<Value> fAscB(Frame&, Args a)
-{
-    auto c = firstChar(a);
-    if (!c)
-        return propagate(c);
-    return Value::integer(static_cast<qint16>(c->unicode() & 0xFF));
-}
-// ChrB(code): a text cannot hold a lone byte here, so the byte is given as the unit of that value.
-Result<Value> fChrB(Frame&, Args a)
-{
-    auto n = whole(a, 0);
-    if (!n)
-        return propagate(n);
-    if (*n < 0 || *n > 255)
-        return raise(errors::InvalidCall);
-    return Value(QString(QChar(static_cast<char16_t>(*n))));
-}
-Result<Value> fLenB(Frame&, Args a)
-{
-    if (a[0].isNull())
-        return Value::null();
-    auto s = text(a, 0);
-    if (!s)
-        return propagate(s);
-    return Value(static_cast<int>(s->size() * 2));
-}
 Result<Value> fString(Frame& f, Args a)
 {
     if (a[1].isNull())
@@ -416,9 +345,9 @@ Result<Value> fUnescape(Frame&, Args a)
 
 const Builtin stringLibrary[] = {
     {"len", 1, 1, fLen},
-    {"left", 2, 2, fEdge<true, 1>},
-    {"right", 2, 2, fEdge<false, 1>},
-    {"mid", 2, 3, fMid<1>},
+    {"left", 2, 2, fEdge<true>},
+    {"right", 2, 2, fEdge<false>},
+    {"mid", 2, 3, fMid},
     {"instr", 2, 4, fInStr},
     {"instrrev", 2, 4, fInStrRev},
     {"replace", 3, 6, fReplace},
@@ -434,12 +363,6 @@ const Builtin stringLibrary[] = {
     {"asc", 1, 1, fAsc},
     {"chrw", 1, 1, fChrW},
     {"ascw", 1, 1, fAscW},
-    {"chrb", 1, 1, fChrB},
-    {"ascb", 1, 1, fAscB},
-    {"lenb", 1, 1, fLenB},
-    {"leftb", 2, 2, fEdge<true, 2>},
-    {"rightb", 2, 2, fEdge<false, 2>},
-    {"midb", 2, 3, fMid<2>},
     {"strreverse", 1, 1, fStrReverse},
     {"escape", 1, 1, fEscape},
     {"unescape", 1, 1, fUnescape},

@@ -14,6 +14,7 @@ static_assert(sizeof(Value) == 32, "a variant is its subtype and one payload");
 
 void Value::takePayload(Value& other) noexcept
 {
+    m_oddByte = other.m_oddByte;
     switch (other.m_type) {
     case VarType::String:
         new (&m_string) QString(std::move(other.m_string));
@@ -82,6 +83,13 @@ Value::Value(QString&& s) noexcept
     : m_type(VarType::String)
     , m_string(std::move(s))
 {
+}
+
+Value Value::byteString(QString units, bool oddByte) noexcept
+{
+    Value value(std::move(units));
+    value.m_oddByte = oddByte;
+    return value;
 }
 
 void Value::appendText(QStringView text)

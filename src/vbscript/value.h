@@ -114,6 +114,9 @@ public:
     static Value array(std::shared_ptr<ArrayData> data) noexcept;
     // A one-dimensional array 0 to size-1 holding the values.
     static Value array(std::vector<Value> items);
+    // A string of bytes as ChrB, MidB and their kind make one: the bytes two to a UTF-16 unit, low byte
+    // first. oddByte: the last unit holds one byte only (its low one), as in ChrB(65).
+    static Value byteString(QString units, bool oddByte) noexcept;
 
     VarType type() const noexcept { return m_type; }
     int varType() const noexcept; // 8204 for an array of variants
@@ -127,6 +130,8 @@ public:
     bool isArray() const noexcept { return m_type == VarType::Array; }
     bool isMissing() const noexcept { return m_type == VarType::Error && m_scalar.i32 == missingCode; }
     bool isNumeric() const noexcept; // Integer, Long, Single, Double, Currency, Byte, Boolean, Date (not String)
+    // A string of an odd number of bytes (see byteString): its length in bytes is one less than its units'.
+    bool oddByte() const noexcept { return m_type == VarType::String && m_oddByte; }
 
     // Raw access; each is meaningful only for its own subtype.
     bool boolean() const noexcept { return m_scalar.b; }
@@ -189,6 +194,7 @@ private:
     static const std::shared_ptr<ArrayData>& noArray() noexcept;
 
     VarType m_type = VarType::Empty;
+    bool m_oddByte = false; // a String's; kept with its payload
     union {
         Scalar m_scalar;
         QString m_string;
@@ -200,6 +206,7 @@ private:
 // The payload's copy and release, here so that copying a value inlines into the evaluator.
 inline void Value::copyPayload(const Value& other) noexcept
 {
+    m_oddByte = other.m_oddByte;
     switch (other.m_type) {
     case VarType::String:
         new (&m_string) QString(other.m_string);

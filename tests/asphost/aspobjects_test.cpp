@@ -134,7 +134,21 @@ INSTANTIATE_TEST_SUITE_P(
         ObjectCase {"isClientConnected", "<%= Response.IsClientConnected %>", "True"},
         ObjectCase {"lcidOfTheServerThenSet", "<%= Response.LCID %>|<% Response.LCID = 1036 %><%= Response.LCID %>",
                     "2048|1036"},
-        ObjectCase {"lcidOfTheDirective", "<%@ LCID=1031 %><%= Response.LCID %>|<%= Session.LCID %>", "1031|1031"}),
+        ObjectCase {"lcidOfTheDirective", "<%@ LCID=1031 %><%= Response.LCID %>|<%= Session.LCID %>", "1031|1031"},
+        ObjectCase {"formatsFollowResponseLcid",
+                    "<% Response.LCID = 1031 %><%= Left(FormatCurrency(1234.5), 8) %>|<%= FormatNumber(1234.5) %>|<%= "
+                    "CStr(DateSerial(1999, 12, 31)) %>|<%= 1.5 %>",
+                    "1.234,50|1.234,50|31.12.1999|1,5"},
+        ObjectCase {"formatsFollowTheDirective", "<%@ LCID=1031 %><%= FormatNumber(1234.5) %>|<%= GetLocale() %>",
+                    "1.234,50|1031"},
+        ObjectCase {"setLocaleReadBackByResponse", "<% SetLocale 1036 %><%= Response.LCID %>", "1036"},
+        ObjectCase {"lcidSetAgainWithinThePage",
+                    "<% Response.LCID = 1031\r\nkept = Response.LCID\r\nResponse.LCID = 1033\r\nx = "
+                    "FormatNumber(1.5)\r\nResponse.LCID = kept %><%= x %>|<%= FormatNumber(1.5) %>",
+                    "1.50|1,50"},
+        ObjectCase {"sessionLcidFormatsThisPage",
+                    "<% Session.LCID = 1031 %><%= FormatNumber(1.5) %>|<%= Response.LCID %>|<%= GetLocale() %>",
+                    "1,50|1031|1031"}),
     rowName<ObjectCase>);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -221,6 +235,22 @@ INSTANTIATE_TEST_SUITE_P(
 #undef SV
 
 using ObjectRules = HostFixture;
+
+// Session.LCID stays with the session for its later pages; Response.LCID is the one page's.
+TEST_F(ObjectRules, SessionLcidCarriesToTheNextPageOfTheSession)
+{
+    page(QStringLiteral("set.asp"), QStringLiteral("<% Response.LCID = 1036\r\nSession.LCID = 1031 %>"));
+    page(QStringLiteral("show.asp"),
+         QStringLiteral("<%= Session.LCID %>|<%= Response.LCID %>|<%= FormatNumber(1234.5) %>"));
+    page(QStringLiteral("response.asp"), QStringLiteral("<% Response.LCID = 2057 %>"));
+    Browser shopper;
+    get(QStringLiteral("set.asp"), {}, &shopper);
+    EXPECT_EQ(bodyOf(get(QStringLiteral("show.asp"), {}, &shopper)), "1031|1031|1.234,50");
+    get(QStringLiteral("response.asp"), {}, &shopper);
+    EXPECT_EQ(bodyOf(get(QStringLiteral("show.asp"), {}, &shopper)), "1031|1031|1.234,50");
+    Browser other;
+    EXPECT_EQ(bodyOf(get(QStringLiteral("show.asp"), {}, &other)).substr(0, 10), "2048|2048|");
+}
 
 TEST_F(ObjectRules, HeaderAddedAfterFlushIsNotSent)
 {

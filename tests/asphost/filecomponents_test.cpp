@@ -252,6 +252,16 @@ const ComponentCase kStreamCases[] = {
      "b = s.Read : Show VarType(b) : Show TypeName(b) : Show UBound(b) : Show b(1) : Show TypeName(b(0))\r\n"
      "Show IsNull(s.Read) : s.Position = 1 : Show UBound(s.Read(5))",
      "8209|Byte()|1|66|Byte|True|0|"},
+    {"BinaryReadReadsByTheByteFunctions",
+     "fso.CreateTextFile(data & \"/abc.bin\").Write \"ABC\"\r\n"
+     "Set s = CreateObject(\"ADODB.Stream\") : s.Type = 1 : s.Open : s.LoadFromFile data & \"/abc.bin\"\r\n"
+     "b = s.Read : Show LenB(b) : Show AscB(MidB(b, 2, 1)) : Show InStrB(b, ChrB(67)) : Show LenB(MidB(b, 1, 3))",
+     "3|66|3|3|"},
+    {"BinaryWriteOfAByteStringWritesItsBytes",
+     "Set s = CreateObject(\"ADODB.Stream\") : s.Type = 1 : s.Open : s.Write ChrB(72) & ChrB(105) & ChrB(33)\r\n"
+     "Show s.Size : s.Position = 0 : Show LenB(s.Read) : s.Position = 0 : s.Type = 2 : s.Charset = \"us-ascii\" : "
+     "Show s.ReadText",
+     "3|3|Hi!|"},
     {"ErrorsOfTheStream",
      "Set s = CreateObject(\"ADODB.Stream\") : x = s.ReadText : ShowErr : s.Open : s.Open : ShowErr\r\n"
      "s.Type = 1 : x = s.ReadText : ShowErr : s.Type = 2 : s.WriteText \"x\"\r\n"

@@ -66,6 +66,11 @@ const OutputCase syntaxCases[] = {
      "Dim c(1, 1, 1)\nFor i = 0 To 1: For j = 0 To 1: For k = 0 To 1: c(i, j, k) = i & j & k: Next: Next: Next\n"
      "For Each v In c: Response.Write v & \" \": Next",
      "000 100 010 110 001 101 011 111 "},
+    {"MemberCallOnACallsResult",
+     "CreateObject(\"Scripting.Dictionary\").Add \"a\", 1\nSet d = CreateObject(\"Scripting.Dictionary\")\n"
+     "Function F(x)\n  Set F = x\nEnd Function\nF(d).Add \"k\", 1\nF(d).Add \"m\", 2\nResponse.Write d.Count & "
+     "d(\"m\")",
+     "22"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Language, Syntax, ::testing::ValuesIn(syntaxCases),
