@@ -50,6 +50,7 @@ set(share ${work}/root/usr/share)
 foreach(file usr/bin/storevane usr/share/applications/kiv-storevane.desktop
              usr/share/metainfo/example.kiv_storevane.Storevane.metainfo.xml
              usr/share/icons/hicolor/scalable/apps/kiv-storevane.svg usr/share/kiv-storevane/help.rtf
+             usr/share/kiv-storevane/translations/storevane_de.qm
              usr/share/doc/kiv-storevane/copyright usr/share/doc/kiv-storevane/changelog.Debian.gz
              usr/share/man/man1/storevane.1.gz usr/share/bash-completion/completions/storevane)
     if(NOT EXISTS ${work}/root/${file})

@@ -106,7 +106,8 @@ Result<PrintOutcome> printOnDefaultPrinter(const QString& documentName, const QS
     }
     QPrinter printer(info, QPrinter::HighResolution);
     printer.setDocName(documentName);
-    const QString where = QStringLiteral("the printer “%1”").arg(info.printerName());
+    const QString where
+        = QCoreApplication::translate("kiv::desktop::Printer", "the printer “%1”").arg(info.printerName());
     if (const Status painted = paintOn(printer, paint, where); !painted)
         return std::unexpected(painted.error());
     if (printer.printerState() == QPrinter::Error || printer.printerState() == QPrinter::Aborted)

@@ -4,6 +4,7 @@
 #include "platform/filesnapshot.h"
 #include "platform/services.h"
 
+#include <QCoreApplication>
 #include <algorithm>
 
 namespace kiv::sitegen {
@@ -56,7 +57,8 @@ bool Generation::write(const PageTemplate& page, const Placeholders& values)
                                        [this](const QString& item) { m_checks.checkItem(item); }};
     if (auto written = writePageFile(*path, again ? WriteMode::Extend : WriteMode::Replace, page, values, environment);
         !written) {
-        stop(QStringLiteral("“%1” was not written. %2").arg(name, written.error().message));
+        stop(QCoreApplication::translate("kiv::sitegen::Generation", "“%1” was not written. %2")
+                 .arg(name, written.error().message));
         return false;
     }
     m_writtenPaths.insert(*path);

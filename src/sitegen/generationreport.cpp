@@ -2,6 +2,8 @@
 
 #include "registry/names.h"
 
+#include <QCoreApplication>
+
 namespace kiv::sitegen {
 
 namespace {
@@ -31,19 +33,25 @@ QString GenerationReport::message() const
     if (!failure.isEmpty()) {
         lines << failure;
         if (written.isEmpty())
-            lines << QStringLiteral("Nothing was written to “%1”.").arg(folder);
+            lines << QCoreApplication::translate("kiv::sitegen::GenerationReport", "Nothing was written to “%1”.")
+                         .arg(folder);
         else
-            lines << QStringLiteral("Written to “%1”: %2.").arg(folder, listOf(written));
+            lines << QCoreApplication::translate("kiv::sitegen::GenerationReport", "Written to “%1”: %2.")
+                         .arg(folder, listOf(written));
         if (!namedFiles(notWritten).isEmpty())
-            lines << QStringLiteral("Not written, and left as they were: %1.").arg(listOf(notWritten));
+            lines << QCoreApplication::translate("kiv::sitegen::GenerationReport",
+                                                 "Not written, and left as they were: %1.")
+                         .arg(listOf(notWritten));
     }
     if (!warnings.isEmpty()) {
         // A run that stopped may have read names for a page it then left unwritten, so the names are
         // what the warnings speak of, not the pages written.
         if (complete())
-            lines << QStringLiteral("The pages were written as given, but they will not work:");
+            lines << QCoreApplication::translate("kiv::sitegen::GenerationReport",
+                                                 "The pages were written as given, but they will not work:");
         else
-            lines << QStringLiteral("These names would not work in the pages either:");
+            lines << QCoreApplication::translate("kiv::sitegen::GenerationReport",
+                                                 "These names would not work in the pages either:");
         for (const QString& warning : warnings)
             lines << QStringLiteral("- ") + warning;
     }
@@ -53,25 +61,32 @@ QString GenerationReport::message() const
 QString GenerationReport::summary() const
 {
     const qsizetype count = namedFiles(written).size();
-    const QString files = count == 1 ? QStringLiteral("1 file") : QStringLiteral("%1 files").arg(count);
+    const QString files = count == 1
+        ? QCoreApplication::translate("kiv::sitegen::GenerationReport", "1 file")
+        : QCoreApplication::translate("kiv::sitegen::GenerationReport", "%1 files").arg(count);
     if (!complete()) {
         QString why = failure;
         if (why.endsWith(u'.'))
             why.chop(1);
         if (count == 0)
-            return QStringLiteral("%1; nothing was written.").arg(why);
-        return QStringLiteral("%1; %2 written to “%3” before that.").arg(why, files, folder);
+            return QCoreApplication::translate("kiv::sitegen::GenerationReport", "%1; nothing was written.").arg(why);
+        return QCoreApplication::translate("kiv::sitegen::GenerationReport", "%1; %2 written to “%3” before that.")
+            .arg(why, files, folder);
     }
     if (!warnings.isEmpty())
-        return QStringLiteral("%1 written to “%2”, but some names in them will not work.").arg(files, folder);
-    return QStringLiteral("%1 written to “%2”.").arg(files, folder);
+        return QCoreApplication::translate("kiv::sitegen::GenerationReport",
+                                           "%1 written to “%2”, but some names in them will not work.")
+            .arg(files, folder);
+    return QCoreApplication::translate("kiv::sitegen::GenerationReport", "%1 written to “%2”.").arg(files, folder);
 }
 
 void NameChecks::checkMarket(const QString& market)
 {
     if (market.contains(u'"'))
-        m_warnings << QStringLiteral("The market name “%1” holds a double quote, which ends the pages' quoted texts "
-                                     "early.")
+        m_warnings << QCoreApplication::translate(
+                          "kiv::sitegen::GenerationReport",
+                          "The market name “%1” holds a double quote, which ends the pages' quoted texts "
+                          "early.")
                           .arg(market);
 }
 

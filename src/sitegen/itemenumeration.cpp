@@ -3,6 +3,7 @@
 #include "registry/storeprotocol.h"
 #include "storeclient/storeclient.h"
 
+#include <QCoreApplication>
 #include <limits>
 
 namespace kiv::sitegen {
@@ -15,10 +16,12 @@ Status enumerateItems(storeclient::StoreClient& store, const QString& market,
     // The component takes n by reference; the count of calls bounds the list even if it moves n back.
     for (int asked = 0;; ++asked) {
         if (n == kLastItem || asked == kLastItem)
-            return fail(QStringLiteral("The store component named %1 items of the market “%2” without ending the "
-                                       "list, and no more can be asked for.")
-                            .arg(kLastItem)
-                            .arg(market));
+            return fail(
+                QCoreApplication::translate("kiv::sitegen::ItemEnumeration",
+                                            "The store component named %1 items of the market “%2” without ending the "
+                                            "list, and no more can be asked for.")
+                    .arg(kLastItem)
+                    .arg(market));
         ++n;
         const auto answer = store.itemsale(n, market);
         if (!answer)

@@ -3,6 +3,7 @@
 #include "platform/fileoperations.h"
 #include "platform/paths.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -16,16 +17,19 @@ Status copyInto(QIODevice& out, const QString& path)
     if (!in.exists())
         return {};
     if (!in.open(QIODevice::ReadOnly))
-        return fail(QStringLiteral("It could not be read: %1.").arg(in.errorString()));
+        return fail(
+            QCoreApplication::translate("kiv::sitegen::PageFile", "It could not be read: %1.").arg(in.errorString()));
     char buffer[16 * 1024];
     for (;;) {
         const qint64 got = in.read(buffer, sizeof buffer);
         if (got < 0)
-            return fail(QStringLiteral("It could not be read: %1.").arg(in.errorString()));
+            return fail(QCoreApplication::translate("kiv::sitegen::PageFile", "It could not be read: %1.")
+                            .arg(in.errorString()));
         if (got == 0)
             return {};
         if (out.write(buffer, got) != got)
-            return fail(QStringLiteral("Writing failed: %1.").arg(out.errorString()));
+            return fail(
+                QCoreApplication::translate("kiv::sitegen::PageFile", "Writing failed: %1.").arg(out.errorString()));
     }
 }
 
@@ -34,9 +38,9 @@ Status copyInto(QIODevice& out, const QString& path)
 Result<QString> pagePath(const QString& folder, const QString& fileName)
 {
     if (folder.isEmpty())
-        return fail(QStringLiteral("No destination folder was chosen."));
+        return fail(QCoreApplication::translate("kiv::sitegen::PageFile", "No destination folder was chosen."));
     if (fileName.isEmpty())
-        return fail(QStringLiteral("The page has no file name."));
+        return fail(QCoreApplication::translate("kiv::sitegen::PageFile", "The page has no file name."));
     return platform::joinPath(folder, fileName);
 }
 
@@ -45,9 +49,10 @@ Status writePageFile(const QString& path, WriteMode mode, const PageTemplate& pa
 {
     const QFileInfo info(path);
     if (info.isDir())
-        return fail(QStringLiteral("“%1” is a folder, not a page.").arg(path));
+        return fail(QCoreApplication::translate("kiv::sitegen::PageFile", "“%1” is a folder, not a page.").arg(path));
     if (!QFileInfo(info.absolutePath()).isDir())
-        return fail(QStringLiteral("The folder “%1” does not exist.").arg(info.absolutePath()));
+        return fail(QCoreApplication::translate("kiv::sitegen::PageFile", "The folder “%1” does not exist.")
+                        .arg(info.absolutePath()));
     // Unlike a profile file a page does not wait for the disk: a run writes thirteen files, and a page
     // lost to a power cut is written again with the next run, while a half-written one is never left.
     const auto written = platform::replaceFile(

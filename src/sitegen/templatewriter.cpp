@@ -2,6 +2,7 @@
 
 #include "platform/codepage.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 namespace kiv::sitegen {
@@ -24,7 +25,8 @@ Status TemplateWriter::write(Template lines)
     if (!bytes)
         return std::unexpected(bytes.error());
     if (m_device.write(*bytes) != bytes->size())
-        return fail(QStringLiteral("Writing failed: %1.").arg(m_device.errorString()));
+        return fail(QCoreApplication::translate("kiv::sitegen::TemplateWriter", "Writing failed: %1.")
+                        .arg(m_device.errorString()));
     return {};
 }
 
