@@ -123,6 +123,14 @@ MarketOrders readMarketOrders(const MarketRead& read, const QString& market, QSt
             before.insert(row.identity.basket, &row);
     }
     std::optional<QHash<QString, double>> sums;
+    // The basket names of the archive: a listed name without a section that the archive holds is an
+    // order whose archiving stopped before the list was written, shown once, as archived.
+    QSet<QString> archived;
+    for (const platform::ProfileSection& section : orders.archive->sections()) {
+        const qsizetype at = section.name().lastIndexOf(u'@');
+        if (section.hasHeader() && at > 0)
+            archived.insert(profileNameKey(section.name().first(at).toString()));
+    }
 
     QSet<QString> seen;
     seen.reserve(orders.baskets.size());
@@ -133,6 +141,8 @@ MarketOrders readMarketOrders(const MarketRead& read, const QString& market, QSt
             continue;
         seen.insert(key);
         const platform::ProfileSection* section = file.section(basket);
+        if (!section && archived.contains(key))
+            continue;
         const size_t fingerprint = fingerprintOf(section);
         const OrderRow* old = before.value(basket);
         if (old && old->fingerprint == fingerprint) {

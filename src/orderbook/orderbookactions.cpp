@@ -99,6 +99,9 @@ Result<QList<Invoice>> OrderBookActions::invoices(std::span<const OrderIdentity>
         const auto number = client->invoicenumber(found->identity.basket, order.market);
         if (!number)
             return std::unexpected(number.error());
+        if (*number <= 0)
+            return fail(QStringLiteral("%1 holds no placed order of %2.").arg(order.market, order.basket),
+                        ErrorKind::NotFound);
         made.append(invoiceOf(*found->section, found->identity, *number, merchantName, merchantAddress));
     }
     return made;

@@ -126,7 +126,7 @@ inline constexpr Operation kListpric {u"listpric", detail::kOrderLine, Answer::T
 inline constexpr Operation kListtot {u"listtot", detail::kOrderLine, Answer::Text, detail::kOrderEnd};
 // The order book's operations, taken only from the merchant's own tools. orderstate records a placed
 // order's state with who and when; invoicenumber gives the order its invoice number once (the same one
-// after that); archive moves one placed order (name), or every order shipped before a day (name empty,
+// after that; 0 for a name that names no placed or archived order); archive moves one placed order (name), or every order shipped before a day (name empty,
 // before YYYY-MM-DD), to the market's archive; restore moves it back; ordersums answers a line
 // "name<TAB>sum with tax" for every basket of the market's order file, read once; mergebook takes another
 // copy of the market's order book file (an import's) into this one: the larger invoice counter, and every

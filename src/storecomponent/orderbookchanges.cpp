@@ -235,7 +235,7 @@ Result<qint64> OrderBookChanges::invoiceNumber(const QString& name, const QStrin
         }
     }
     if (basket.isEmpty())
-        return fail(QStringLiteral("%1 holds no placed order of %2.").arg(market, name), ErrorKind::NotFound);
+        return 0;
     qint64 number = 0;
     const QString section = book::orderSection(basket, placed);
     const Status given = m_files.writer().update(
@@ -312,6 +312,19 @@ Answer OrderBookChanges::archive(const QString& name, const QString& before, con
             if (orders->hasSection(name))
                 return QStringLiteral("The basket of %1 in %2 is no placed order; only placed orders are archived.")
                     .arg(name, market);
+            // An archive stopped before the registry was written: the order is archived, its name still
+            // listed.
+            const bool archived = std::ranges::any_of(archive->data().sections(), [&name](const auto& section) {
+                return section.hasHeader() && platform::sameProfileName(basketOf(section.name()), name);
+            });
+            const QString& prefix = market;
+            if (archived && StoreFiles::holdsName(registry->numberedList(market, prefix), name)) {
+                if (auto unlisted = unlist(*registry, market, {name.toLower()}); !unlisted)
+                    return unlisted.error();
+                if (auto written = m_files.writer().commit(*held->registry); !written)
+                    return written.error();
+                return Answer::done(QStringLiteral("The order of %1 in %2 was archived.").arg(name, market));
+            }
             return QStringLiteral("%1 holds no order of %2; nothing was archived.").arg(market, name);
         }
         return Answer::done(QStringLiteral("No order of %1 was shipped before %2; nothing was archived.")
@@ -414,7 +427,7 @@ Answer OrderBookChanges::restore(const QString& name, const QString& market) con
         return orderBook.error();
     // Back in the state it had before it was archived.
     QStringList history = (*orderBook)->numberedList(book::orderSection(basket, placed));
-    QString previous = kShipped.toString();
+    QString previous = QStringLiteral("placed"); // none given before it was archived
     for (qsizetype i = history.size() - 1; i >= 0; --i) {
         const QString state = history[i].section(book::kHistorySeparator, 0, 0);
         if (state != kArchived) {

@@ -26,7 +26,8 @@ public:
 
     // state: new, paid, shipped or cancelled; note may be empty. Who is the desktop user.
     Answer setState(const QString& name, const QString& state, const QString& note, const QString& market) const;
-    // The order's invoice number: the one given before, or the market's next, given now and never again.
+    // The order's invoice number: the one given before, or the market's next, given now and never again;
+    // 0 when the market holds no placed or archived order of that name.
     Result<qint64> invoiceNumber(const QString& name, const QString& market) const;
     // One placed order (name), or every order shipped before the day before (name empty).
     Answer archive(const QString& name, const QString& before, const QString& market) const;

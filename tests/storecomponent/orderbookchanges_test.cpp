@@ -153,12 +153,14 @@ TEST_F(OrderBook, InvoiceNumbersNeverRepeat)
 // The union of both histories: an import loses no change made here or there.
 TEST_F(OrderBook, ImportedOrderBookJoinsTheHistories)
 {
-    ASSERT_FALSE(client().orderstate("Alice", "paid", "here", "Toys").value().refused);
-    const QByteArray here = file("Toys.orderbook");
-    ASSERT_FALSE(client().orderstate("Alice", "shipped", "there", "Toys").value().refused);
-    const QString there = data.write("Toys.orderbook", file("Toys.orderbook"));
-    folder.write("Toys.orderbook", here);
-    ASSERT_FALSE(client().orderstate("Alice", "cancelled", "later here", "Toys").value().refused);
+    // Alice's order paid here, then shipped on another computer, then cancelled here.
+    const QByteArray section = "["
+        + registry::orderbooklayout::orderSection("Alice", orderValue("Alice", "placed")).toLatin1()
+        + "]\r\nbasket=Alice\r\n";
+    const QByteArray paid = "1=paid|2026-12-01T10:00:00Z|m|here\r\n";
+    folder.write("Toys.orderbook",
+                 section + paid + "2=cancelled|2026-12-03T10:00:00Z|m|later here\r\n" + "state=cancelled\r\n");
+    const QString there = data.write("Toys.orderbook", section + paid + "2=shipped|2026-12-02T10:00:00Z|m|there\r\n");
     ASSERT_FALSE(client().mergebook(there, "Toys").value().refused);
     const QString book = QString::fromLatin1(file("Toys.orderbook"));
     for (const char* note : {"|here\r", "|there\r", "|later here\r"})
@@ -226,10 +228,13 @@ TEST_P(ArchiveStoppedAfter, EachOrderEndsInOneFile)
     EXPECT_FALSE(registryBytes().contains("=Alice\r")) << again.value().text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(OrderBook, ArchiveStoppedAfter, ::testing::Values(1, 2, 3),
-                         [](const ::testing::TestParamInfo<int>& row) {
-                             return std::array {"Archive", "OrderFile", "Registry"}[size_t(row.param - 1)];
-                         });
+std::string stepName(const ::testing::TestParamInfo<int>& row)
+{
+    const char* const steps[] = {"Archive", "OrderFile", "Registry"};
+    return steps[row.param - 1];
+}
+
+INSTANTIATE_TEST_SUITE_P(OrderBook, ArchiveStoppedAfter, ::testing::Values(1, 2, 3), stepName);
 
 // The order book is the merchant's: a shopper's instance (every page) is refused each of its operations
 // and writes nothing.
@@ -272,7 +277,7 @@ TEST_F(OrderBook, OrderSumsAgreeWithListtax)
     place("Bob");
     ASSERT_TRUE(client().addto("Carol", "Gadget", "3", "Toys"));
     const QString sums = client().ordersums("Toys").value();
-    for (const QString name : {"Alice", "Bob", "Carol"}) {
+    for (const QString& name : QStringList {"Alice", "Bob", "Carol"}) {
         const double each = client().listtax(name, "Toys").value();
         EXPECT_TRUE(sums.contains(name + u'\t' + QString::number(each, 'f', 2) + u'\n')) << sums.toStdString();
     }
@@ -292,8 +297,8 @@ TEST_P(NewMarketNamedLikeAnOrderBookFile, IsRefused)
     EXPECT_EQ(registryBytes(), before);
 }
 
+const std::string rowNames[] = {"OrderBookFile", "ArchiveInCapitals", "AnyArchive"};
+
 INSTANTIATE_TEST_SUITE_P(OrderBook, NewMarketNamedLikeAnOrderBookFile,
                          ::testing::Values("Toys.orderbook", "Toys.ARCHIVE", "x.archive"),
-                         [](const ::testing::TestParamInfo<const char*>& row) {
-                             return std::array {"OrderBookFile", "ArchiveInCapitals", "AnyArchive"}[row.index];
-                         });
+                         [](const ::testing::TestParamInfo<const char*>& row) { return rowNames[row.index]; });

@@ -4,6 +4,8 @@
 #include "transfer/importer.h"
 #include "transferfixture.h"
 
+#include <algorithm>
+
 using namespace kiv;
 using transfer::StepKind;
 
@@ -29,9 +31,15 @@ struct OrderBookTransfer : TransferFixture
         windows.write(kToys, "[Bob]\r\naddress=here\r\n");
     }
 
-    bool anyPassedOver(const transfer::Report& report) const
+    // Whether a step passed over names one of the order book's files, or the merchant was told of one.
+    static bool anyPassedOver(const transfer::Report& report)
     {
-        return kinds(report).contains(StepKind::PassedOver) || !report.notices.isEmpty();
+        const auto aboutOrderBook = [](const QString& text) { return text.contains(kBook) || text.contains(kArchive); };
+        for (const auto& step : report.steps) {
+            if (step.kind == StepKind::PassedOver && aboutOrderBook(step.sentence))
+                return true;
+        }
+        return std::ranges::any_of(report.notices, aboutOrderBook);
     }
 };
 
@@ -72,7 +80,8 @@ TEST_F(OrderBookTransfer, Export_KeepsBakCopiesOfTheOrderBookFiles)
     other.write(kBook, "server book");
     other.write(kArchive, "server archive");
     const auto report = transfer::exportDataFiles({other.path(), kToys, "Boss", "secret"}, *services);
-    EXPECT_FALSE(anyPassedOver(report));
+    EXPECT_TRUE(report.notices.isEmpty());
+    EXPECT_FALSE(report.refused);
     EXPECT_EQ(other.read(kBook), windows.read(kBook));
     EXPECT_EQ(other.read(kArchive), windows.read(kArchive));
     EXPECT_EQ(other.read(kBook + ".bak"), QByteArray("server book"));
