@@ -4,6 +4,7 @@
 #include "orderbookfile.h"
 #include "orders/ordertotal.h"
 #include "platform/filesnapshot.h"
+#include "platform/profileline.h"
 #include "registry/names.h"
 #include "registry/numberedlist.h"
 #include "registry/orderfilelayout.h"
@@ -17,17 +18,6 @@ namespace kiv::orderbook {
 namespace orderlayout = registry::orderlayout;
 
 namespace {
-
-// A name as the profile functions match it: ASCII letters without case, the others as they are.
-QString profileNameKey(const QString& name)
-{
-    QString key = name;
-    for (QChar& c : key) {
-        if (c >= u'A' && c <= u'Z')
-            c = QChar(c.unicode() + (u'a' - u'A'));
-    }
-    return key;
-}
 
 // Placed once the checkout has recorded both halves of the order: billing the payment, ordering the
 // address.
@@ -82,7 +72,7 @@ QHash<QString, double> marketSums(const platform::ObjectFactory& objects, const 
         bool ok = false;
         const double sum = line.sliced(tab + 1).toDouble(&ok);
         if (tab > 0 && ok)
-            sums.insert(profileNameKey(line.first(tab).toString()), sum);
+            sums.insert(platform::profileNameKey(line.first(tab).toString()), sum);
     }
     return sums;
 }
@@ -129,14 +119,14 @@ MarketOrders readMarketOrders(const MarketRead& read, const QString& market, QSt
     for (const platform::ProfileSection& section : orders.archive->sections()) {
         const qsizetype at = section.name().lastIndexOf(u'@');
         if (section.hasHeader() && at > 0)
-            archived.insert(profileNameKey(section.name().first(at).toString()));
+            archived.insert(platform::profileNameKey(section.name().first(at).toString()));
     }
 
     QSet<QString> seen;
     seen.reserve(orders.baskets.size());
     orders.rows.reserve(size_t(orders.baskets.size()));
     for (const QString& basket : std::as_const(orders.baskets)) {
-        const QString key = profileNameKey(basket);
+        const QString key = platform::profileNameKey(basket);
         if (seen.contains(key))
             continue;
         seen.insert(key);

@@ -76,7 +76,7 @@ Status copySection(const platform::ProfileSection& from, ProfileDocument& to, co
         if (!entry.isKey)
             continue;
         const QString key = entry.name.toString();
-        const QString folded = key.toLower();
+        const QString folded = platform::profileNameKey(key);
         if (done.contains(folded))
             continue;
         done.insert(folded);
@@ -116,7 +116,8 @@ Status unlist(ProfileDocument& registry, const QString& market, const QSet<QStri
 {
     const QString& prefix = market;
     QStringList names = registry.numberedList(market, prefix);
-    if (names.removeIf([&folded](const QString& listed) { return folded.contains(listed.toLower()); }) == 0)
+    if (names.removeIf([&folded](const QString& listed) { return folded.contains(platform::profileNameKey(listed)); })
+        == 0)
         return {};
     return registry.setNumberedList(market, prefix, names);
 }
@@ -289,6 +290,7 @@ Answer OrderBookChanges::archive(const QString& name, const QString& before, con
 
     // The orders that go, as basket name and placed time.
     QList<std::pair<QString, QString>> going;
+    QSet<QString> names; // their profile name keys
     for (const platform::ProfileSection& section : orders->data().sections()) {
         if (!isPlacedSection(section))
             continue;
@@ -302,10 +304,11 @@ Answer OrderBookChanges::archive(const QString& name, const QString& before, con
         } else if (!platform::sameProfileName(section.name(), name)) {
             continue;
         }
-        if (std::ranges::any_of(
-                going, [&section](const auto& one) { return platform::sameProfileName(one.first, section.name()); }))
-            continue; // a later section of the same name is hidden from every reader
-        going.append({section.name().toString(), placed});
+        // A later section of the same name is hidden from every reader.
+        if (const QString key = platform::profileNameKey(section.name()); !names.contains(key)) {
+            names.insert(key);
+            going.append({section.name().toString(), placed});
+        }
     }
     if (going.isEmpty()) {
         if (!name.isEmpty()) {
@@ -319,7 +322,7 @@ Answer OrderBookChanges::archive(const QString& name, const QString& before, con
             });
             const QString& prefix = market;
             if (archived && StoreFiles::holdsName(registry->numberedList(market, prefix), name)) {
-                if (auto unlisted = unlist(*registry, market, {name.toLower()}); !unlisted)
+                if (auto unlisted = unlist(*registry, market, {platform::profileNameKey(name)}); !unlisted)
                     return unlisted.error();
                 if (auto written = m_files.writer().commit(*held->registry); !written)
                     return written.error();
@@ -331,7 +334,6 @@ Answer OrderBookChanges::archive(const QString& name, const QString& before, con
                                 .arg(market, before.trimmed()));
     }
 
-    QSet<QString> names;
     for (const auto& [basket, placed] : going) {
         const QString section = book::orderSection(basket, placed);
         // An order already in the archive (an archive stopped before) keeps the copy there.
@@ -343,10 +345,8 @@ Answer OrderBookChanges::archive(const QString& name, const QString& before, con
         }
         if (auto stated = recordState(*orderBook, basket, placed, kArchived, QString()); !stated)
             return stated.error();
-        names.insert(basket.toLower());
     }
-    for (const auto& [basket, placed] : going)
-        orders->removeSection(basket);
+    orders->removeSections(names);
     if (auto unlisted = unlist(*registry, market, names); !unlisted)
         return unlisted.error();
 
@@ -512,7 +512,7 @@ Result<QString> OrderBookChanges::sums(const QString& market) const
         if (!section.hasHeader())
             continue;
         const QString basket = section.name().toString();
-        const QString folded = basket.toLower();
+        const QString folded = platform::profileNameKey(basket);
         if (seen.contains(folded))
             continue;
         seen.insert(folded);
@@ -547,10 +547,9 @@ Status OrderBookChanges::dropArchived(const StoreFiles& files, const QString& ma
     if (dropped.isEmpty())
         return {};
     QSet<QString> names;
-    for (const QString& basket : dropped) {
-        (*orders)->removeSection(basket);
-        names.insert(basket.toLower());
-    }
+    for (const QString& basket : dropped)
+        names.insert(platform::profileNameKey(basket));
+    (*orders)->removeSections(names);
     auto registry = shop.registry.document();
     if (!registry)
         return std::unexpected(registry.error());
