@@ -57,6 +57,11 @@ int runOrder(const CliArguments& arguments, platform::Services& services, CliIo&
     }
     if (!isListedMarket(services, market))
         return refuseUnlistedMarket(io, market);
+    if (arguments.has(u"archived"_s)) {
+        if (arguments.positional().size() < 2)
+            return wrongUse(io, u"--archived shows one archived order: give its basket name."_s);
+        return printArchivedOrder(market, arguments.positional().at(1), arguments, services, io);
+    }
     const QStringList baskets = viewer.basketNames(market);
     if (arguments.positional().size() == 1) {
         QList<QStringList> lines;
@@ -113,6 +118,7 @@ constexpr Option kOrderOptions[] = {
     kFormatOption,
     {u"reveal-card", {}, u"show the whole card number, not only its last four digits"},
     {u"removed", {}, u"list the kept copies of the market's deleted orders instead"},
+    {u"archived", {}, u"show the latest archived order of that basket name"},
 };
 
 constexpr Argument kOrderArguments[] = {

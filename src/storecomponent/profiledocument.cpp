@@ -273,6 +273,11 @@ void ProfileDocument::removeSection(QStringView section)
     m_data.removeSections(section);
 }
 
+void ProfileDocument::removeSections(const QSet<QString>& folded)
+{
+    m_data.removeSectionsWhere([&folded](QStringView name) { return folded.contains(platform::profileNameKey(name)); });
+}
+
 Status ProfileDocument::setNumberedList(const QString& section, const QString& prefix, const QStringList& values)
 {
     for (qsizetype n = 0; n < values.size(); ++n) {

@@ -2,6 +2,7 @@
 
 #include "administration.h"
 #include "baskets.h"
+#include "orderbookchanges.h"
 #include "platform/automation.h"
 #include "platform/services.h"
 #include "registry/storeprotocol.h"
@@ -64,6 +65,12 @@ private:
     Result<platform::Reply> listquan(platform::Arguments& arguments);
     Result<platform::Reply> listpric(platform::Arguments& arguments);
     Result<platform::Reply> listtot(platform::Arguments& arguments);
+    Result<platform::Reply> orderstate(platform::Arguments& arguments);
+    Result<platform::Reply> invoicenumber(platform::Arguments& arguments);
+    Result<platform::Reply> archive(platform::Arguments& arguments);
+    Result<platform::Reply> restore(platform::Arguments& arguments);
+    Result<platform::Reply> ordersums(platform::Arguments& arguments);
+    Result<platform::Reply> mergebook(platform::Arguments& arguments);
 
     // The record of item n of a market, or nothing past the end of the list.
     std::optional<QString> itemRecord(const QString& market, qint64 n);
@@ -114,6 +121,7 @@ private:
     StoreFiles m_files;
     Administration m_administration;
     Baskets m_baskets;
+    OrderBookChanges m_orderBook;
     ItemList m_items;
     OrderCache m_order;
 };

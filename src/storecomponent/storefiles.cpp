@@ -1,5 +1,6 @@
 #include "storefiles.h"
 
+#include "orderbookchanges.h"
 #include "platform/paths.h"
 #include "platform/profileline.h"
 #include "registry/numberedlist.h"
@@ -62,6 +63,8 @@ Status StoreFiles::changeShop(const QString& market, FirstWritten written,
     Shop shop {**registry, **orders};
     {
         const WriteTimings::Measure changing(WriteTimings::Phase::Change);
+        if (auto dropped = OrderBookChanges::dropArchived(*this, market, shop); !dropped)
+            return dropped;
         if (auto changed = change(shop); !changed)
             return changed;
     }

@@ -19,6 +19,9 @@ public:
     // marketProblem.
     QString orderPath(const QString& market) const;
 
+    // A file of the market's own beside its order file: the order file's path and the suffix.
+    QString sidePath(const QString& market, const QString& suffix) const { return orderPath(market) + suffix; }
+
     platform::ProfileReader::Snapshot registry() const;
     platform::ProfileReader::Snapshot orders(const QString& market) const;
 
@@ -47,6 +50,7 @@ public:
     static bool isRegistrySection(QStringView name);
 
     const platform::Services& services() const { return m_services; }
+    const ProfileWriter& writer() const { return m_writer; }
 
     // Whether names holds name, compared as profile names are (without case).
     static bool holdsName(const QStringList& names, QStringView name);
