@@ -87,31 +87,6 @@ int runRestore(const CliArguments& arguments, platform::Services& services, CliI
     return told(actionsOf(services).restore(market, arguments.positional()[1]), io);
 }
 
-// The invoice as the painter lays it out.
-desktop::InvoiceSheet sheetOf(const orderbook::Invoice& invoice)
-{
-    desktop::InvoiceSheet sheet;
-    sheet.heading = u"Invoice %1"_s.arg(invoice.number);
-    sheet.from = QStringList {invoice.merchantName} + invoice.merchantAddress;
-    sheet.from.removeAll(QString());
-    sheet.to = invoice.shopperAddress;
-    sheet.columns = {u"Item"_s, u"Quantity"_s, u"Unit price"_s, u"Total"_s};
-    for (const orderbook::InvoiceLine& line : invoice.lines)
-        sheet.lines.append({line.item, QString::number(line.quantity), line.unitPrice, line.lineTotal});
-    const QString shipping = invoice.shipType.isEmpty() ? u"Shipping"_s : u"Shipping (%1)"_s.arg(invoice.shipType);
-    sheet.sums = {{u"Subtotal"_s, invoice.subtotal},
-                  {shipping, invoice.shipping},
-                  {u"Tax"_s, invoice.tax},
-                  {u"Total"_s, invoice.total}};
-    sheet.notes.append(u"Order %1 of %2, placed %3"_s.arg(invoice.identity.basket, invoice.identity.market,
-                                                          invoice.identity.placed.toString(Qt::ISODate)));
-    if (!invoice.paymentType.isEmpty())
-        sheet.notes.append(invoice.card.isEmpty()
-                               ? u"Paid by %1"_s.arg(invoice.paymentType)
-                               : u"Paid by %1, card ending %2"_s.arg(invoice.paymentType, invoice.card));
-    return sheet;
-}
-
 int runInvoice(const CliArguments& arguments, platform::Services& services, CliIo& io)
 {
     const QStringList& words = arguments.positional();
@@ -125,9 +100,7 @@ int runInvoice(const CliArguments& arguments, platform::Services& services, CliI
     const auto invoices = actionsOf(services).invoices(orders, settings.merchantName, settings.merchantAddress);
     if (!invoices)
         return failed(io, invoices.error());
-    QList<desktop::InvoiceSheet> sheets;
-    for (const orderbook::Invoice& invoice : *invoices)
-        sheets.append(sheetOf(invoice));
+    const QList<desktop::InvoiceSheet> sheets = desktop::sheetsOf(*invoices);
     QString where;
     if (arguments.has(u"pdf"_s)) {
         where = arguments.value(u"pdf"_s);

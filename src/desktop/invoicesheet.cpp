@@ -1,5 +1,8 @@
 #include "invoicesheet.h"
 
+#include "orderbook/invoice.h"
+
+#include <QCoreApplication>
 #include <QFontMetricsF>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -141,6 +144,41 @@ Status paintSheet(Pen& pen, const InvoiceSheet& sheet)
 }
 
 } // namespace
+
+InvoiceSheet sheetOf(const orderbook::Invoice& invoice)
+{
+    const auto tr = [](const char* text) { return QCoreApplication::translate("kiv::desktop::InvoiceSheet", text); };
+    InvoiceSheet sheet;
+    sheet.heading = tr("Invoice %1").arg(invoice.number);
+    sheet.from = QStringList {invoice.merchantName} + invoice.merchantAddress;
+    sheet.from.removeAll(QString());
+    sheet.to = invoice.shopperAddress;
+    sheet.columns = {tr("Item"), tr("Quantity"), tr("Unit price"), tr("Total")};
+    for (const orderbook::InvoiceLine& line : invoice.lines)
+        sheet.lines.append({line.item, QString::number(line.quantity), line.unitPrice, line.lineTotal});
+    const QString shipping = invoice.shipType.isEmpty() ? tr("Shipping") : tr("Shipping (%1)").arg(invoice.shipType);
+    sheet.sums = {{tr("Subtotal"), invoice.subtotal},
+                  {shipping, invoice.shipping},
+                  {tr("Tax"), invoice.tax},
+                  {tr("Total"), invoice.total}};
+    sheet.notes.append(
+        tr("Order %1 of %2, placed %3")
+            .arg(invoice.identity.basket, invoice.identity.market, invoice.identity.placed.toString(Qt::ISODate)));
+    if (!invoice.paymentType.isEmpty())
+        sheet.notes.append(invoice.card.isEmpty()
+                               ? tr("Paid by %1").arg(invoice.paymentType)
+                               : tr("Paid by %1, card ending %2").arg(invoice.paymentType, invoice.card));
+    return sheet;
+}
+
+QList<InvoiceSheet> sheetsOf(std::span<const orderbook::Invoice> invoices)
+{
+    QList<InvoiceSheet> sheets;
+    sheets.reserve(qsizetype(invoices.size()));
+    for (const orderbook::Invoice& invoice : invoices)
+        sheets.append(sheetOf(invoice));
+    return sheets;
+}
 
 Status paintInvoices(QPainter& painter, std::span<const InvoiceSheet> sheets)
 {

@@ -12,6 +12,10 @@
 
 class QPainter;
 
+namespace kiv::orderbook {
+struct Invoice;
+}
+
 namespace kiv::desktop {
 
 // One invoice as it is laid out on paper: a heading, the merchant's lines on the left and the shopper's
@@ -27,6 +31,10 @@ struct InvoiceSheet
     QList<std::pair<QString, QString>> sums;
     QStringList notes;
 };
+
+// The invoice of one order as the painter lays it out, its labels in the merchant's language.
+InvoiceSheet sheetOf(const orderbook::Invoice& invoice);
+QList<InvoiceSheet> sheetsOf(std::span<const orderbook::Invoice> invoices);
 
 // Paints the invoices with a painter begun on a paged device (printer or PDF): each one from the top of a
 // new page, continued on further pages when its lines do not fit.

@@ -1,8 +1,8 @@
 #include "desktop/invoicesheet.h"
+#include "pdfpages.h"
 #include "tempfolder.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace kiv;
@@ -25,14 +25,6 @@ desktop::InvoiceSheet sheet(int number, int lines)
     return made;
 }
 
-// The pages of a PDF file, as its page tree counts them.
-int pageCount(const QByteArray& pdf)
-{
-    const auto match
-        = QRegularExpression(QStringLiteral("/Type\\s*/Pages\\b[^>]*/Count\\s+(\\d+)")).match(QString::fromLatin1(pdf));
-    return match.hasMatch() ? match.captured(1).toInt() : -1;
-}
-
 } // namespace
 
 // Several orders make one PDF, each invoice from the top of a page of its own; an invoice of more lines
@@ -47,11 +39,11 @@ TEST(InvoiceSheet, SeveralInvoicesInOnePdf_EachOnItsOwnPages)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray pdf = file.readAll();
     EXPECT_TRUE(pdf.startsWith("%PDF"));
-    EXPECT_EQ(pageCount(pdf), 2);
+    EXPECT_EQ(pdfPageCount(pdf), 2);
 
     const desktop::InvoiceSheet longOne[] = {sheet(3, 200)};
     ASSERT_TRUE(desktop::writeInvoicesPdf(longOne, path));
     file.close();
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_GT(pageCount(file.readAll()), 1);
+    EXPECT_GT(pdfPageCount(file.readAll()), 1);
 }
