@@ -138,7 +138,7 @@ OrderBookWindow::OrderBookWindow(platform::Services& services, Dialogs& dialogs,
         return button;
     };
     m_changeState
-        = addAction("ChangeState", tr("Set &State…"), tr("Give the orders selected the state chosen, with a note"),
+        = addAction("ChangeState", tr("Set St&ate…"), tr("Give the orders selected the state chosen, with a note"),
                     &OrderBookWindow::changeState);
     m_history = addAction("OrderHistoryButton", tr("&History…"), tr("Show who changed the order's state, when and why"),
                           &OrderBookWindow::showHistory);
@@ -147,10 +147,10 @@ OrderBookWindow::OrderBookWindow(platform::Services& services, Dialogs& dialogs,
                     &OrderBookWindow::invoicePdf);
     m_printInvoices = addAction("InvoicePrint", tr("&Print Invoices"), tr("Print the invoices of the orders selected"),
                                 &OrderBookWindow::printInvoices);
-    m_archive = addAction("ArchiveOrders", tr("&Archive"), tr("Move the orders selected to their market's archive"),
+    m_archive = addAction("ArchiveOrders", tr("Archi&ve"), tr("Move the orders selected to their market's archive"),
                           &OrderBookWindow::archive);
     m_restore
-        = addAction("RestoreOrders", tr("&Restore"),
+        = addAction("RestoreOrders", tr("R&estore"),
                     tr("Move the archived orders selected back into the live order file"), &OrderBookWindow::restore);
     for (const OrderBookExport& format : kExports)
         addAction(format.name, tr(format.caption), tr(format.toolTip), [this, &format] { exportList(format); });
