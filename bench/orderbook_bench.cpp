@@ -1,11 +1,14 @@
 // The order book of 20 markets × 5,000 orders over the real store component: opening it (every file
 // read and parsed afresh), filtering it as the merchant types, and following one changed order file,
-// by the book's re-read alone and from the file's replacement to the watch's signal.
+// by the book's re-read alone and from the file's replacement to the watch's signal; archiving the
+// shipped orders of a market of 10,000 and a shopper's write afterwards.
 #include "orderbook/orderbook.h"
 #include "orderbook/orderbookwatch.h"
 #include "orderbook/orderfilter.h"
 #include "platform/services.h"
+#include "storeclient/storeclient.h"
 #include "storecomponent/storecomponent.h"
+#include "storecomponent/writetimings.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -13,6 +16,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <optional>
 
 using namespace kiv;
 
@@ -180,6 +184,96 @@ void FollowOneChangeWatched(benchmark::State& state)
     shop().write("Market7", Shop::orders(0));
 }
 BENCHMARK(FollowOneChangeWatched)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A market of 10,000 placed orders, 9,900 of them shipped on 2026-01-01, archived by one
+// "archive --shipped-before": its time and the files it replaced (one each: the archive, the order
+// file, the registry and the order book's file), then what a shopper's write costs in the market
+// it leaves, against one of 100 orders.
+class ArchiveShop
+{
+public:
+    static constexpr int kPlaced = 10'000;
+    static constexpr int kShipped = 9'900;
+
+    explicit ArchiveShop(int orders = kPlaced, int shipped = kShipped)
+    {
+        m_folder.emplace();
+        qputenv("WinDir", QFile::encodeName(m_folder->path()));
+        QByteArray registry = "[markets]\r\n1=Toys\r\n[Toys]\r\n1=Widget:9.99:A fine widget::\r\n"
+                              "tax1=CA:0.0725\r\nshipping1=Ground:5.00\r\n";
+        QByteArray file;
+        QByteArray book = "[order book]\r\ninvoices=0\r\n";
+        for (int n = 1; n <= orders; ++n) {
+            const QByteArray name = "Shopper" + number(n);
+            registry += "Toys" + number(n) + "=" + name + "\r\n";
+            file += "[" + name + "]\r\n1=Widget:2:9.99\r\naddress=" + number(n)
+                + " Main Street\r\ntown=Town\r\nemail=s@example.com\r\npaytype=creditcard\r\n"
+                  "ccnumber=4111111111111111\r\nshiptype=Ground\r\nshipping=5.00\r\ntax=0.0725\r\n"
+                  "placed=2025-12-01T10:00:00Z\r\n";
+            if (n <= shipped)
+                book += "[" + name + "@2025-12-01T10:00:00Z]\r\nbasket=" + name
+                    + "\r\nplaced=2025-12-01T10:00:00Z\r\nstate=shipped\r\nsince=2026-01-01T10:00:00Z\r\n"
+                      "1=shipped|2026-01-01T10:00:00Z|bench|\r\n";
+        }
+        write("kivadmin.ini", registry);
+        write("Toys", file);
+        write("Toys.orderbook", book);
+    }
+
+    void write(const QByteArray& name, const QByteArray& bytes) const
+    {
+        QSaveFile out(m_folder->filePath(QString::fromLatin1(name)));
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
+            std::abort();
+    }
+
+private:
+    std::optional<QTemporaryDir> m_folder;
+};
+
+void ArchiveShippedOrders(benchmark::State& state)
+{
+    qint64 writes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto shop = std::make_unique<ArchiveShop>();
+        auto program = std::make_unique<Program>();
+        auto store = storeclient::StoreClient::create(program->services.objects()).value();
+        store::WriteTimings::setEnabled(true);
+        store::WriteTimings::reset();
+        state.ResumeTiming();
+        const auto answer = store.archive({}, QStringLiteral("2026-06-01"), QStringLiteral("Toys"));
+        state.PauseTiming();
+        writes = store::WriteTimings::totals().writes;
+        store::WriteTimings::setEnabled(false);
+        if (!answer || answer->refused || !answer->text.startsWith(u"9900 orders"))
+            state.SkipWithError("the orders were not archived");
+        program.reset();
+        shop.reset();
+        state.ResumeTiming();
+    }
+    state.counters["files_replaced"] = double(writes);
+}
+BENCHMARK(ArchiveShippedOrders)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+
+// A shopper's write (one more item in an open basket) in a market of orders live orders and an archive
+// beside it; the archive's market after archiving 9,900 of 10,000 against a market of 100.
+void ShopperWriteAfterArchive(benchmark::State& state)
+{
+    const bool archived = state.range(0) == 1;
+    ArchiveShop shop(archived ? ArchiveShop::kPlaced : 100, archived ? ArchiveShop::kShipped : 0);
+    Program program;
+    auto store = storeclient::StoreClient::create(program.services.objects()).value();
+    if (archived)
+        (void)store.archive({}, QStringLiteral("2026-06-01"), QStringLiteral("Toys"));
+    for (auto _ : state) {
+        const auto added = store.addto(QStringLiteral("Walker"), QStringLiteral("Widget"), QStringLiteral("1"),
+                                       QStringLiteral("Toys"));
+        if (!added || added->refused)
+            state.SkipWithError("the basket was not changed");
+    }
+}
+BENCHMARK(ShopperWriteAfterArchive)->Arg(0)->Arg(1)->ArgName("archived")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

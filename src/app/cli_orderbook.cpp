@@ -90,7 +90,9 @@ int runOrders(const CliArguments& arguments, platform::Services& services, CliIo
 
 constexpr Option kOrdersOptions[] = {
     {u"market", u"M", u"only the orders of this market"},
-    {u"state", u"S", u"only orders in this state: open (a basket still being filled) or placed"},
+    {u"state", u"S",
+     u"only orders in this state: open (a basket still being filled), placed (no state given yet), new, paid, "
+     u"shipped, cancelled or archived"},
     {u"since", u"DATE", u"only orders of this day (YYYY-MM-DD) or later"},
     {u"until", u"DATE", u"only orders of this day or earlier"},
     {u"search", u"TEXT", u"only orders whose basket name, e-mail or town holds TEXT (without case)"},

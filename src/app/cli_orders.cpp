@@ -59,6 +59,11 @@ int runOrder(const CliArguments& arguments, platform::Services& services, CliIo&
     const auto registry = registryListing(services, market);
     if (!registry)
         return failed(io, registry.error());
+    if (arguments.has(u"archived"_s)) {
+        if (arguments.positional().size() < 2)
+            return wrongUse(io, u"--archived shows one archived order: give its basket name."_s);
+        return printArchivedOrder(market, arguments.positional().at(1), arguments, services, io);
+    }
     const QStringList baskets = registry::MarketRegistry::basketNamesIn(**registry, market);
     if (arguments.positional().size() == 1) {
         QList<QStringList> lines;
@@ -115,6 +120,7 @@ constexpr Option kOrderOptions[] = {
     kFormatOption,
     {u"reveal-card", {}, u"show the whole card number, not only its last four digits"},
     {u"removed", {}, u"list the kept copies of the market's deleted orders instead"},
+    {u"archived", {}, u"show the latest archived order of that basket name"},
 };
 
 constexpr Argument kOrderArguments[] = {

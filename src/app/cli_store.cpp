@@ -111,6 +111,19 @@ const Operation kOperations[] = {
     {protocol::kListquan, &lineCall<&StoreClient::listquan>},
     {protocol::kListpric, &lineCall<&StoreClient::listpric>},
     {protocol::kListtot, &lineCall<&StoreClient::listtot>},
+    {protocol::kOrderstate,
+     [](StoreClient& store, const QStringList& a) { return store.orderstate(a[0], a[1], a[2], a[3]); }},
+    {protocol::kInvoicenumber,
+     [](StoreClient& store, const QStringList& a) -> Result<Answer> {
+         auto number = store.invoicenumber(a[0], a[1]);
+         if (!number)
+             return std::unexpected(number.error());
+         return Answer {QString::number(*number)};
+     }},
+    {protocol::kArchive, [](StoreClient& store, const QStringList& a) { return store.archive(a[0], a[1], a[2]); }},
+    {protocol::kRestore, [](StoreClient& store, const QStringList& a) { return store.restore(a[0], a[1]); }},
+    {protocol::kOrdersums, [](StoreClient& store, const QStringList& a) { return data(store.ordersums(a[0])); }},
+    {protocol::kMergebook, [](StoreClient& store, const QStringList& a) { return store.mergebook(a[0], a[1]); }},
 };
 static_assert(std::size(kOperations) + 1 == std::size(protocol::kOperations), "every operation but admin");
 

@@ -63,6 +63,8 @@ struct Command
     int (*run)(const CliArguments& arguments, platform::Services& services, CliIo& io);
     // More lines for the help and for a usage error, such as the operations of `call`; may be null.
     QString (*details)() = nullptr;
+    // It paints (an invoice into a PDF), which needs the fonts of a GUI application, off screen.
+    bool paints = false;
 };
 
 // --help and -h, which every command and the program itself read.

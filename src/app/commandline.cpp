@@ -15,9 +15,9 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 const Command* const kCommands[] = {
-    &kMarketsCommand, &kCatalogueCommand, &kOrderCommand,    &kImportCommand, &kBackupCommand, &kExportCommand,
-    &kAdminCommand,   &kCallCommand,      &kGenerateCommand, &kPageCommand,   &kAspCommand,    &kServeCommand,
-    &kOrdersCommand, // the order book
+    &kMarketsCommand, &kCatalogueCommand,  &kOrderCommand,    &kImportCommand,  &kBackupCommand,  &kExportCommand,
+    &kAdminCommand,   &kCallCommand,       &kGenerateCommand, &kPageCommand,    &kAspCommand,     &kServeCommand,
+    &kOrdersCommand,  &kOrderStateCommand, &kInvoiceCommand,  &kArchiveCommand, &kRestoreCommand, // the order book
 };
 
 // The program's own options, before a command.

@@ -1,5 +1,7 @@
 #include "admin/vocabulary.h"
 #include "commandline.h"
+#include "orderbook/orderbookfile.h"
+#include "orderbook/orderstate.h"
 #include "orders/orderviewer.h"
 #include "platform/services.h"
 #include "registry/marketregistry.h"
@@ -43,6 +45,22 @@ QStringList markets(const platform::Services& services)
     return registry::MarketRegistry(services.reader()).markets();
 }
 
+// The basket names of the orders in market's archive.
+QStringList archivedBaskets(const platform::Services& services, const QString& market)
+{
+    QStringList names;
+    const QString file = orderbook::archiveFileName(market);
+    if (file.isEmpty())
+        return names;
+    for (const platform::ProfileSection& section : services.reader().snapshot(file)->sections()) {
+        const qsizetype at = section.name().lastIndexOf(u'@');
+        if (section.hasHeader() && at > 0)
+            names.append(section.name().first(at).toString());
+    }
+    names.removeDuplicates();
+    return names;
+}
+
 // "--format", "--help": the options that are shown in the help, as they are written.
 QStringList optionWords(std::span<const Option> options)
 {
@@ -61,7 +79,7 @@ Offer valuesOf(const Option& option, const platform::Services& services)
     if (name == u"format")
         return {Offer::Kind::Words, {u"tsv"_s, u"json"_s, u"csv"_s}};
     if (name == u"state")
-        return {Offer::Kind::Words, {u"open"_s, u"placed"_s}};
+        return {Offer::Kind::Words, orderbook::stateNames().split(u", "_s)};
     if (name == u"market")
         return {Offer::Kind::Words, markets(services)};
     if (name == u"setting") {
@@ -95,9 +113,16 @@ Offer argumentOf(const Command& command, const QStringList& before, const platfo
 {
     const qsizetype at = before.size();
     const QStringView name = command.name;
-    if ((name == u"catalogue" || name == u"order") && at == 0)
+    // The order book's commands: a market, then its orders.
+    const bool ofOrders = name == u"order-state" || name == u"archive" || name == u"restore" || name == u"invoice";
+    if ((name == u"catalogue" || name == u"order" || ofOrders) && at == 0)
         return {Offer::Kind::Words, markets(services)};
-    if (name == u"order" && at == 1)
+    if (name == u"restore" && at == 1)
+        return {Offer::Kind::Words, archivedBaskets(services, before[0])};
+    if (name == u"order-state" && at == 2)
+        return {Offer::Kind::Words, {u"new"_s, u"paid"_s, u"shipped"_s, u"cancelled"_s}};
+    if ((name == u"order" && at == 1) || (name == u"order-state" && at == 1)
+        || ((name == u"archive" || name == u"invoice") && at >= 1))
         return {Offer::Kind::Words, orders::OrderViewer(services.reader(), services.objects()).basketNames(before[0])};
     if (name == u"page" && at == 0)
         return {Offer::Kind::Words, {u"add"_s, u"remove"_s}};

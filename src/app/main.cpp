@@ -15,6 +15,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 using namespace kiv;
 using namespace Qt::Literals::StringLiterals;
@@ -137,7 +138,16 @@ int runProgram(int argc, char** argv, app::CliIo& io)
     if (launch->command.isEmpty())
         return runWindow(argc, argv, *launch, io);
 
-    QCoreApplication application(argc, argv);
+    // A command that paints needs the fonts of a GUI application; it paints into a file, never on a screen.
+    const app::Command* command = app::commandNamed(launch->command.front());
+    std::unique_ptr<QCoreApplication> application;
+    if (command && command->paints) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    }
     platform::Services services(launch->settings);
     registerComponents(services);
     return app::runCommand(launch->command, services, io);

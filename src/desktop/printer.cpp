@@ -67,15 +67,12 @@ bool hasDefaultPrinter()
     return !QPrinterInfo::defaultPrinter().isNull();
 }
 
-Result<QString> printToPdf(const QString& documentName, const QString& folder, const PaintPrintOut& paint)
+Status writePdfFile(const QString& path, const QString& documentName, const PaintPrintOut& paint)
 {
-    auto path = reservePdfName(documentName, folder);
-    if (!path)
-        return path;
-    const QString where = QStringLiteral("“%1”").arg(*path);
+    const QString where = QStringLiteral("“%1”").arg(path);
     Status written;
     {
-        QPdfWriter writer(*path);
+        QPdfWriter writer(path);
         writer.setTitle(documentName);
         writer.setCreator(QStringLiteral("Kiv Storevane"));
         writer.setResolution(kPdfResolution);
@@ -84,13 +81,23 @@ Result<QString> printToPdf(const QString& documentName, const QString& folder, c
             QPageLayout::Millimeter);
         written = paintOn(writer, paint, where);
     }
-    if (!written || QFile(*path).size() == 0) {
-        QFile::remove(*path);
+    if (!written || QFile(path).size() == 0) {
+        QFile::remove(path);
         return fail(
             written ? QCoreApplication::translate("kiv::desktop::Printer", "The print-out could not be written to %1.")
                           .arg(where)
                     : written.error().message);
     }
+    return {};
+}
+
+Result<QString> printToPdf(const QString& documentName, const QString& folder, const PaintPrintOut& paint)
+{
+    auto path = reservePdfName(documentName, folder);
+    if (!path)
+        return path;
+    if (auto written = writePdfFile(*path, documentName, paint); !written)
+        return std::unexpected(written.error());
     return path;
 }
 

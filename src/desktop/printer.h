@@ -32,4 +32,8 @@ Result<PrintOutcome> printOnDefaultPrinter(const QString& documentName, const QS
 // the time, never over an existing file. Gives the file's path.
 Result<QString> printToPdf(const QString& documentName, const QString& folder, const PaintPrintOut& paint);
 
+// Writes the print-out to the PDF file at path, replacing what is there; nothing is left at path when
+// it fails.
+Status writePdfFile(const QString& path, const QString& documentName, const PaintPrintOut& paint);
+
 } // namespace kiv::desktop

@@ -1,5 +1,6 @@
 #include "orderbook.h"
 
+#include "orderbookfile.h"
 #include "platform/profileline.h"
 #include "registry/numberedlist.h"
 #include "registry/registrylayout.h"
@@ -70,8 +71,11 @@ QStringList OrderBook::files() const
 {
     QStringList paths {m_reader.resolve(layout::kRegistryFile)};
     for (const Market& market : m_markets) {
-        if (const QString file = orderFileName(market.name); !file.isEmpty())
-            paths.append(m_reader.resolve(file));
+        for (const QString& file :
+             {orderFileName(market.name), orderBookFileName(market.name), archiveFileName(market.name)}) {
+            if (!file.isEmpty())
+                paths.append(m_reader.resolve(file));
+        }
     }
     return paths;
 }
@@ -103,7 +107,9 @@ QStringList OrderBook::refresh()
     inParallel(qsizetype(steps.size()), [&](qsizetype i) {
         Step& step = steps[size_t(i)];
         if (step.before && step.before->baskets == step.market.baskets
-            && step.before->file == m_reader.snapshot(orderFileName(step.market.name))) {
+            && step.before->file == m_reader.snapshot(orderFileName(step.market.name))
+            && step.before->book == m_reader.snapshot(orderBookFileName(step.market.name))
+            && step.before->archive == m_reader.snapshot(archiveFileName(step.market.name))) {
             step.kept = true;
             return;
         }
@@ -139,10 +145,14 @@ QStringList OrderBook::refresh()
         market.first = qsizetype(rows.size());
         if (step.kept) {
             market.file = step.before->file;
+            market.book = step.before->book;
+            market.archive = step.before->archive;
             const auto from = m_rows.begin() + step.before->first;
             rows.insert(rows.end(), std::make_move_iterator(from), std::make_move_iterator(from + step.before->count));
         } else {
             market.file = std::move(step.fresh.file);
+            market.book = std::move(step.fresh.book);
+            market.archive = std::move(step.fresh.archive);
             rows.insert(rows.end(), std::make_move_iterator(step.fresh.rows.begin()),
                         std::make_move_iterator(step.fresh.rows.end()));
         }

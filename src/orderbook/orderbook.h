@@ -31,8 +31,8 @@ public:
     std::span<const OrderRow> rows() const { return m_rows; }
     // The markets as the registry lists them.
     QStringList markets() const;
-    // The files the rows are read from: the registry and the order file of each market that can have
-    // one (whether it exists or not).
+    // The files the rows are read from: the registry and the order file, order book file and archive
+    // of each market that can have them (whether they exist or not).
     QStringList files() const;
 
 private:
@@ -41,6 +41,8 @@ private:
         QString name;
         QStringList baskets;
         platform::ProfileReader::Snapshot file;
+        platform::ProfileReader::Snapshot book;
+        platform::ProfileReader::Snapshot archive;
         qsizetype first = 0; // its rows in m_rows
         qsizetype count = 0;
     };

@@ -30,6 +30,7 @@ struct OrderRow
     std::optional<double> total; // as the Merchant Viewing page shows it; none where it shows none
     QString town;
     QString email;
+    qint64 invoice = 0; // its invoice number, 0 until one is given
     // When the order book first saw the order and saw it last changed (UTC). Until the order file
     // records when each order changed, these are the order file's own times at the reads that found
     // the order new or changed.

@@ -4,6 +4,7 @@
 
 #include <QLocale>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace kiv::orders {
@@ -14,5 +15,10 @@ namespace kiv::orders {
 // component is asked for the sum only when there is a cost to add it to.
 std::optional<double> orderTotal(storeclient::StoreClient& store, const QString& basket, const QString& market,
                                  const QString& shipping, const QLocale& locale);
+
+// The same, with the sum with tax given by withTax (asked only when there is a shipping cost), for a
+// caller that has the sums of many orders at once.
+std::optional<double> orderTotal(const std::function<std::optional<double>()>& withTax, const QString& shipping,
+                                 const QLocale& locale);
 
 } // namespace kiv::orders

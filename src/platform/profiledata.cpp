@@ -472,15 +472,20 @@ ProfileSection& ProfileData::appendSection(QStringView name)
     return m_sections.back();
 }
 
+void ProfileData::removeSectionsWhere(const std::function<bool(QStringView name)>& removed)
+{
+    m_lists = std::make_shared<ListCache>();
+    const auto count = std::erase_if(m_sections, [&removed](const ProfileSection& candidate) {
+        return candidate.hasHeader() && removed(trimBlanks(candidate.name()));
+    });
+    if (count > 0)
+        m_indexed.set(false);
+}
+
 void ProfileData::removeSections(QStringView name)
 {
     const QStringView wanted = trimBlanks(name);
-    m_lists = std::make_shared<ListCache>();
-    const auto removed = std::erase_if(m_sections, [wanted](const ProfileSection& candidate) {
-        return candidate.hasHeader() && sameProfileName(candidate.name(), wanted);
-    });
-    if (removed > 0)
-        m_indexed.set(false);
+    removeSectionsWhere([wanted](QStringView candidate) { return sameProfileName(candidate, wanted); });
 }
 
 } // namespace kiv::platform

@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <atomic>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -171,6 +172,8 @@ public:
     ProfileSection& appendSection(QStringView name);
     // Removes every section of that name, so no later copy comes to light.
     void removeSections(QStringView name);
+    // Removes every section whose name (as written) the predicate holds, in one pass.
+    void removeSectionsWhere(const std::function<bool(QStringView name)>& removed);
 
 private:
     void buildIndex() const;

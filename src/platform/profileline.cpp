@@ -99,6 +99,14 @@ ProfileLine classifyProfileLine(QStringView line, qsizetype nul, qsizetype equal
     return result;
 }
 
+QString profileNameKey(QStringView name)
+{
+    QString key(name.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < name.size(); ++i)
+        key[i] = QChar(foldAscii(name[i].unicode()));
+    return key;
+}
+
 bool sameProfileName(QStringView a, QStringView b)
 {
     if (a.size() != b.size())

@@ -63,5 +63,7 @@ template<typename Visitor> void forEachProfileLine(QStringView text, Visitor&& v
 
 // Names compared as the profile functions compare them: ASCII letters without case, others as they are.
 bool sameProfileName(QStringView a, QStringView b);
+// The name with its ASCII letters in lower case: two names are the same profile name when their keys are equal.
+QString profileNameKey(QStringView name);
 
 } // namespace kiv::platform

@@ -77,6 +77,9 @@ constexpr SettingKey kKeys[] = {
            u"baskets a market keeps that are not placed orders; beyond it a new shopper's basket takes the place "
            u"of an empty one, and without one it is refused"),
     number(u"maxBasketLines", &Settings::maxBasketLines, u"500", 1, 100'000, u"item lines one basket holds"),
+    text(u"merchantName", &Settings::merchantName, u"", u"the merchant's name at the head of every invoice", u"none"),
+    text(u"merchantAddress", &Settings::merchantAddress, u"",
+         u"the merchant's address under the name on every invoice, its lines separated by \";\"", u"none"),
     number(u"idleBasketDays", &Settings::idleBasketDays, u"7", 0, 3650,
            u"a basket that is not a placed order and was not changed for this many days is removed by the store "
            u"component the next time it writes that market's files (0: never)"),

@@ -29,6 +29,8 @@ struct Settings
     int removedOrderDays {}; // a kept copy of a deleted order is removed after this many days; 0 never
     int maxOpenBaskets {}; // baskets a market keeps that are not placed orders
     int maxBasketLines {}; // item lines one basket holds
+    QString merchantName; // at the head of every invoice
+    QString merchantAddress; // under it, lines separated by ";"
     int idleBasketDays {}; // a basket neither placed nor changed this long is removed
     int newBasketsPerMinute {}; // new baskets one client address may open in a minute
     int wrongPasswordDelayMs {}; // added wait per wrong administrator try after five in a minute

@@ -25,6 +25,10 @@ inline const QString kTaxKey = QStringLiteral("tax"); // the rate by which the s
 // writes it with every change and removes a basket that is not a placed order once it is old enough.
 // The order viewer does not read it.
 inline const QString kChangedKey = QStringLiteral("changed");
+// The time the order was placed, UTC in the form of "changed": ordering writes it with the address. With
+// the market and the basket name it tells this order from a later one under the same name. The order
+// viewer does not read it.
+inline const QString kPlacedKey = QStringLiteral("placed");
 // Item lines are the keys "1", "2", … up to the first empty value.
 
 } // namespace kiv::registry::orderlayout

@@ -94,6 +94,10 @@ inline constexpr Parameter kOrdering[] = {
     kMarket,
 };
 inline constexpr Parameter kOrderLine[] = {kBasket, kLine, kMarket};
+// The order book's operations, the merchant's alone.
+inline constexpr Parameter kOrderstate[] = {kBasket, {u"state", u"order state"}, {u"note", u"note"}, kMarket};
+inline constexpr Parameter kArchive[] = {kBasket, {u"before", u"shipped-before day"}, kMarket};
+inline constexpr Parameter kMergebook[] = {{u"file", u"order book file"}, kMarket};
 
 inline constexpr QStringView kItemEnd[] = {kNoMoreItems};
 inline constexpr QStringView kBasketEnd[] = {kNoMoreLines};
@@ -120,12 +124,26 @@ inline constexpr Operation kListItem {u"ListItem", detail::kOrderLine, Answer::T
 inline constexpr Operation kListquan {u"listquan", detail::kOrderLine, Answer::Text, detail::kOrderEnd};
 inline constexpr Operation kListpric {u"listpric", detail::kOrderLine, Answer::Text, detail::kOrderEnd};
 inline constexpr Operation kListtot {u"listtot", detail::kOrderLine, Answer::Text, detail::kOrderEnd};
+// The order book's operations, taken only from the merchant's own tools. orderstate records a placed
+// order's state with who and when; invoicenumber gives the order its invoice number once (the same one
+// after that; 0 for a name that names no placed or archived order); archive moves one placed order (name), or every order shipped before a day (name empty,
+// before YYYY-MM-DD), to the market's archive; restore moves it back; ordersums answers a line
+// "name<TAB>sum with tax" for every basket of the market's order file, read once; mergebook takes another
+// copy of the market's order book file (an import's) into this one: the larger invoice counter, and every
+// order's history the union of both.
+inline constexpr Operation kOrderstate {u"orderstate", detail::kOrderstate, Answer::Line};
+inline constexpr Operation kInvoicenumber {u"invoicenumber", detail::kBasketMarket, Answer::Number};
+inline constexpr Operation kArchive {u"archive", detail::kArchive, Answer::Line};
+inline constexpr Operation kRestore {u"restore", detail::kBasketMarket, Answer::Line};
+inline constexpr Operation kOrdersums {u"ordersums", detail::kMarketOnly, Answer::Text};
+inline constexpr Operation kMergebook {u"mergebook", detail::kMergebook, Answer::Line};
 
 // Every operation, in the order the help lists them.
 inline constexpr const Operation* kOperations[] = {
-    &kAdmin,   &kItemsale, &kNewbasket,  &kListsale, &kAddto,   &kListbask, &kTotal,
-    &kRembask, &kRemove,   &kStatetaxes, &kShipping, &kBilling, &kOrdering, &kTotaler,
-    &kListtax, &kListItem, &kListquan,   &kListpric, &kListtot,
+    &kAdmin,   &kItemsale, &kNewbasket,  &kListsale,  &kAddto,   &kListbask,   &kTotal,
+    &kRembask, &kRemove,   &kStatetaxes, &kShipping,  &kBilling, &kOrdering,   &kTotaler,
+    &kListtax, &kListItem, &kListquan,   &kListpric,  &kListtot, &kOrderstate, &kInvoicenumber,
+    &kArchive, &kRestore,  &kOrdersums,  &kMergebook,
 };
 
 // The operation called name (matched without case), or null.

@@ -183,3 +183,41 @@ Result<QString> StoreClient::listtot(const QString& name, int& n, const QString&
 }
 
 } // namespace kiv::storeclient
+
+namespace kiv::storeclient {
+
+Result<Answer> StoreClient::orderstate(const QString& name, const QString& state, const QString& note,
+                                       const QString& market)
+{
+    return callChange(protocol::kOrderstate, {name, state, note, market});
+}
+
+Result<qint64> StoreClient::invoicenumber(const QString& name, const QString& market)
+{
+    const auto number = callNumber(protocol::kInvoicenumber, {name, market});
+    if (!number)
+        return std::unexpected(number.error());
+    return qint64(*number);
+}
+
+Result<Answer> StoreClient::archive(const QString& name, const QString& before, const QString& market)
+{
+    return callChange(protocol::kArchive, {name, before, market});
+}
+
+Result<Answer> StoreClient::restore(const QString& name, const QString& market)
+{
+    return callChange(protocol::kRestore, {name, market});
+}
+
+Result<Answer> StoreClient::mergebook(const QString& file, const QString& market)
+{
+    return callChange(protocol::kMergebook, {file, market});
+}
+
+Result<QString> StoreClient::ordersums(const QString& market)
+{
+    return callText(protocol::kOrdersums, {market});
+}
+
+} // namespace kiv::storeclient

@@ -50,6 +50,13 @@ public:
     Result<QString> listquan(const QString& name, int& n, const QString& market);
     Result<QString> listpric(const QString& name, int& n, const QString& market);
     Result<QString> listtot(const QString& name, int& n, const QString& market);
+    // The order book's operations, which the component takes from the merchant alone.
+    Result<Answer> orderstate(const QString& name, const QString& state, const QString& note, const QString& market);
+    Result<qint64> invoicenumber(const QString& name, const QString& market);
+    Result<Answer> archive(const QString& name, const QString& before, const QString& market);
+    Result<Answer> restore(const QString& name, const QString& market);
+    Result<QString> ordersums(const QString& market);
+    Result<Answer> mergebook(const QString& file, const QString& market);
 
 private:
     explicit StoreClient(std::unique_ptr<platform::AutomationObject> object);

@@ -49,13 +49,6 @@ std::optional<RateRecord> findRate(const platform::ProfileData& registry, const 
     return std::nullopt;
 }
 
-// The time of a change as a basket's section keeps it: UTC, to the second, in one fixed form, so that
-// two such times compare as texts.
-QString changedStamp(const QDateTime& time)
-{
-    return time.toUTC().toString(Qt::ISODate);
-}
-
 bool isChangedStamp(QStringView text)
 {
     return text.size() == 20 && text[4] == u'-' && text[10] == u'T' && text[19] == u'Z';
@@ -122,6 +115,11 @@ bool hasPayment(const platform::ProfileData& orders, QStringView name)
 }
 
 } // namespace
+
+QString changedStamp(const QDateTime& time)
+{
+    return time.toUTC().toString(Qt::ISODate);
+}
 
 Baskets::Baskets(const StoreFiles& files, const platform::CreationContext& context, platform::SlidingLimit& newBaskets)
     : m_files(files)
@@ -462,10 +460,14 @@ Answer Baskets::recordPayment(const QString& name, const Payment& payment, const
 
 Answer Baskets::recordAddress(const QString& name, const Address& address, const QString& market)
 {
-    Values values {{orderlayout::kAddressKey, address.address}, {orderlayout::kTownKey, address.town},
-                   {orderlayout::kStateKey, address.state},     {orderlayout::kZipKey, address.zip},
-                   {orderlayout::kCountryKey, address.country}, {orderlayout::kEmailKey, address.email},
-                   {orderlayout::kPhoneKey, address.phone}};
+    Values values {{orderlayout::kAddressKey, address.address},
+                   {orderlayout::kTownKey, address.town},
+                   {orderlayout::kStateKey, address.state},
+                   {orderlayout::kZipKey, address.zip},
+                   {orderlayout::kCountryKey, address.country},
+                   {orderlayout::kEmailKey, address.email},
+                   {orderlayout::kPhoneKey, address.phone},
+                   {orderlayout::kPlacedKey, changedStamp(QDateTime::currentDateTimeUtc())}};
     const QString done = QStringLiteral("The order of %1 in %2 was recorded.").arg(name, market);
     const bool billedHere = m_billed && platform::sameProfileName(m_billed->name, name)
         && platform::sameProfileName(m_billed->market, market);

@@ -8,7 +8,13 @@
 #include <QList>
 #include <QString>
 
+class QDateTime;
+
 namespace kiv::store {
+
+// The time of a change as a basket's section keeps it: UTC, to the second, in one fixed form, so that
+// two such times compare as texts.
+QString changedStamp(const QDateTime& time);
 
 // What a shopper's basket and order are: a section of the market's order file named by the basket
 // name, holding the item lines and, once the order is placed, the address and payment, and the

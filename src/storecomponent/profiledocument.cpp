@@ -295,6 +295,9 @@ void ProfileDocument::replay(platform::ProfileData& data, const std::vector<Edit
         case Edit::Kind::RemoveSection:
             document.removeSection(edit.section);
             break;
+        case Edit::Kind::RemoveSections:
+            document.removeSections(edit.sections);
+            break;
         }
     }
     data = std::move(document.m_data);
@@ -439,6 +442,30 @@ void ProfileDocument::removeSection(QStringView section)
         }
     }
     m_data.removeSections(section);
+}
+
+void ProfileDocument::removeSections(const QSet<QString>& folded)
+{
+    if (folded.isEmpty())
+        return;
+    ++m_changes;
+    m_edits.push_back({Edit::Kind::RemoveSections, {}, {}, {}, folded});
+    const auto removed = [&folded](QStringView name) { return folded.contains(platform::profileNameKey(name)); };
+    // The kept bytes of the sections that stay, in one pass, as removeSection keeps them for one name.
+    const std::vector<platform::ProfileSection>& sections = m_data.sections();
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < sections.size(); ++i) {
+        if (sections[i].hasHeader() && removed(platform::trimBlanks(sections[i].name()))) {
+            m_reshaped = true;
+            continue;
+        }
+        if (m_serialised)
+            m_pieces[kept] = std::move(m_pieces[i]);
+        ++kept;
+    }
+    if (m_serialised)
+        m_pieces.resize(kept);
+    m_data.removeSectionsWhere(removed);
 }
 
 Status ProfileDocument::setNumberedList(const QString& section, const QString& prefix, const QStringList& values)

@@ -4,6 +4,7 @@
 #include "platform/result.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <utility>
@@ -59,11 +60,13 @@ public:
             SetValue,
             RemoveKey,
             RemoveSection,
+            RemoveSections,
         };
         Kind kind;
         QString section;
         QString key;
         QString value;
+        QSet<QString> sections = {}; // RemoveSections': the names, folded as profileNameKey folds them
     };
     // The changes made since the last call, in order.
     std::vector<Edit> takeEdits() { return std::exchange(m_edits, {}); }
@@ -89,6 +92,9 @@ public:
     void removeKey(QStringView section, QStringView key);
     // Removes every section of that name, so no later copy comes to light.
     void removeSection(QStringView section);
+    // Removes every section whose name, folded as profile names compare, is among folded: many at once in
+    // one pass over the file.
+    void removeSections(const QSet<QString>& folded);
     // Writes the list as prefix + 1 … prefix + n and removes the entries that followed, so the list
     // never has a gap and nothing hidden behind an old gap comes to light.
     Status setNumberedList(const QString& section, const QString& prefix, const QStringList& values);

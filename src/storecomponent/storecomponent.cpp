@@ -45,16 +45,31 @@ Result<Texts> textsOf(const platform::Arguments& arguments, std::span<const prot
 } // namespace
 
 const StoreComponent::Operation StoreComponent::kOperations[] = {
-    {protocol::kAdmin, &StoreComponent::admin},         {protocol::kItemsale, &StoreComponent::itemsale},
-    {protocol::kNewbasket, &StoreComponent::newbasket}, {protocol::kListsale, &StoreComponent::listsale},
-    {protocol::kAddto, &StoreComponent::addto},         {protocol::kListbask, &StoreComponent::listbask},
-    {protocol::kTotal, &StoreComponent::total},         {protocol::kRembask, &StoreComponent::rembask},
-    {protocol::kRemove, &StoreComponent::remove},       {protocol::kStatetaxes, &StoreComponent::statetaxes},
-    {protocol::kShipping, &StoreComponent::shipping},   {protocol::kBilling, &StoreComponent::billing},
-    {protocol::kOrdering, &StoreComponent::ordering},   {protocol::kTotaler, &StoreComponent::totaler},
-    {protocol::kListtax, &StoreComponent::listtax},     {protocol::kListItem, &StoreComponent::listItem},
-    {protocol::kListquan, &StoreComponent::listquan},   {protocol::kListpric, &StoreComponent::listpric},
+    {protocol::kAdmin, &StoreComponent::admin},
+    {protocol::kItemsale, &StoreComponent::itemsale},
+    {protocol::kNewbasket, &StoreComponent::newbasket},
+    {protocol::kListsale, &StoreComponent::listsale},
+    {protocol::kAddto, &StoreComponent::addto},
+    {protocol::kListbask, &StoreComponent::listbask},
+    {protocol::kTotal, &StoreComponent::total},
+    {protocol::kRembask, &StoreComponent::rembask},
+    {protocol::kRemove, &StoreComponent::remove},
+    {protocol::kStatetaxes, &StoreComponent::statetaxes},
+    {protocol::kShipping, &StoreComponent::shipping},
+    {protocol::kBilling, &StoreComponent::billing},
+    {protocol::kOrdering, &StoreComponent::ordering},
+    {protocol::kTotaler, &StoreComponent::totaler},
+    {protocol::kListtax, &StoreComponent::listtax},
+    {protocol::kListItem, &StoreComponent::listItem},
+    {protocol::kListquan, &StoreComponent::listquan},
+    {protocol::kListpric, &StoreComponent::listpric},
     {protocol::kListtot, &StoreComponent::listtot},
+    {protocol::kOrderstate, &StoreComponent::orderstate},
+    {protocol::kInvoicenumber, &StoreComponent::invoicenumber},
+    {protocol::kArchive, &StoreComponent::archive},
+    {protocol::kRestore, &StoreComponent::restore},
+    {protocol::kOrdersums, &StoreComponent::ordersums},
+    {protocol::kMergebook, &StoreComponent::mergebook},
 };
 
 StoreComponent::StoreComponent(const platform::Services& services, platform::CreationContext context,
@@ -66,6 +81,7 @@ StoreComponent::StoreComponent(const platform::Services& services, platform::Cre
     , m_files(services)
     , m_administration(m_files)
     , m_baskets(m_files, m_context, *m_newBaskets)
+    , m_orderBook(m_files, m_context)
 {
 }
 
@@ -297,6 +313,53 @@ Result<platform::Reply> StoreComponent::statetaxes(platform::Arguments& argument
 Result<platform::Reply> StoreComponent::shipping(platform::Arguments& arguments)
 {
     return rates(arguments, layout::kShippingPrefix, u"shipping");
+}
+
+Result<platform::Reply> StoreComponent::orderstate(platform::Arguments& arguments)
+{
+    return act(arguments, protocol::kOrderstate,
+               [this](const QStringList& v) { return m_orderBook.setState(v[0], v[1], v[2], v[3]); });
+}
+
+Result<platform::Reply> StoreComponent::invoicenumber(platform::Arguments& arguments)
+{
+    const auto name = arguments.text(0);
+    if (!name)
+        return std::unexpected(name.error());
+    const auto market = arguments.text(1);
+    if (!market)
+        return std::unexpected(market.error());
+    const auto number = m_orderBook.invoiceNumber(*name, *market);
+    if (!number)
+        return std::unexpected(number.error());
+    return QVariant(*number);
+}
+
+Result<platform::Reply> StoreComponent::archive(platform::Arguments& arguments)
+{
+    return act(arguments, protocol::kArchive,
+               [this](const QStringList& v) { return m_orderBook.archive(v[0], v[1], v[2]); });
+}
+
+Result<platform::Reply> StoreComponent::restore(platform::Arguments& arguments)
+{
+    return act(arguments, protocol::kRestore, [this](const QStringList& v) { return m_orderBook.restore(v[0], v[1]); });
+}
+
+Result<platform::Reply> StoreComponent::ordersums(platform::Arguments& arguments)
+{
+    const auto market = arguments.text(0);
+    if (!market)
+        return std::unexpected(market.error());
+    const auto sums = m_orderBook.sums(*market);
+    if (!sums)
+        return std::unexpected(sums.error());
+    return QVariant(*sums);
+}
+
+Result<platform::Reply> StoreComponent::mergebook(platform::Arguments& arguments)
+{
+    return act(arguments, protocol::kMergebook, [this](const QStringList& v) { return m_orderBook.merge(v[0], v[1]); });
 }
 
 void registerStoreComponent(platform::ObjectFactory& factory, const platform::Services& services)

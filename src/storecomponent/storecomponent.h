@@ -2,6 +2,7 @@
 
 #include "administration.h"
 #include "baskets.h"
+#include "orderbookchanges.h"
 #include "platform/automation.h"
 #include "platform/services.h"
 #include "registry/storeprotocol.h"
@@ -67,6 +68,12 @@ private:
     Result<platform::Reply> listquan(platform::Arguments& arguments);
     Result<platform::Reply> listpric(platform::Arguments& arguments);
     Result<platform::Reply> listtot(platform::Arguments& arguments);
+    Result<platform::Reply> orderstate(platform::Arguments& arguments);
+    Result<platform::Reply> invoicenumber(platform::Arguments& arguments);
+    Result<platform::Reply> archive(platform::Arguments& arguments);
+    Result<platform::Reply> restore(platform::Arguments& arguments);
+    Result<platform::Reply> ordersums(platform::Arguments& arguments);
+    Result<platform::Reply> mergebook(platform::Arguments& arguments);
 
     // Item n of a market, or null past the end of the list.
     const SaleItem* saleItem(const QString& market, qint64 n);
@@ -120,6 +127,7 @@ private:
     StoreFiles m_files;
     Administration m_administration;
     Baskets m_baskets;
+    OrderBookChanges m_orderBook;
     ItemList m_items;
     OrderCache m_order;
 };

@@ -1,5 +1,6 @@
 #include "storefiles.h"
 
+#include "orderbookchanges.h"
 #include "perfile.h"
 #include "platform/paths.h"
 #include "platform/profileline.h"
@@ -78,11 +79,12 @@ Status StoreFiles::changeShop(const QString& market, FirstWritten written,
     // kind's.
     const QString orders = orderPath(market);
     return perFile<ShopQueue>(orders)->run(
-        int(written), change, [&](std::span<ShopQueue::Member* const> group) { writeGroup(orders, written, group); },
+        int(written), change,
+        [&](std::span<ShopQueue::Member* const> group) { writeGroup(market, orders, written, group); },
         QDeadlineTimer(ProfileWriter::kLockWaitMs), [&orders]() -> Status { return ProfileWriter::busy(orders); });
 }
 
-void StoreFiles::writeGroup(const QString& orderPath, FirstWritten written,
+void StoreFiles::writeGroup(const QString& market, const QString& orderPath, FirstWritten written,
                             std::span<ChangeQueue<Shop>::Member* const> group) const
 {
     const auto answerAll = [&group](const Status& status) {
@@ -101,7 +103,10 @@ void StoreFiles::writeGroup(const QString& orderPath, FirstWritten written,
     const auto unwritten = [&shop] { return shop.registry.unwritten() + shop.orders.unwritten(); };
     const auto apply = [&](ChangeQueue<Shop>::Member& member) {
         const WriteTimings::Measure changing(WriteTimings::Phase::Change);
-        member.result = (*member.change)(shop);
+        // An order the archive holds leaves the live file with the next change, wherever the archive stopped.
+        member.result = OrderBookChanges::dropArchived(*this, market, shop);
+        if (*member.result)
+            member.result = (*member.change)(shop);
     };
     // A change that fails leaves the documents as they were before it, as if it had been alone: when it
     // left something in them, they are read afresh and the changes before it in the group made again.

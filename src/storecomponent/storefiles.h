@@ -22,6 +22,9 @@ public:
     // marketProblem.
     QString orderPath(const QString& market) const;
 
+    // A file of the market's own beside its order file: the order file's path and the suffix.
+    QString sidePath(const QString& market, const QString& suffix) const { return orderPath(market) + suffix; }
+
     platform::ProfileReader::Snapshot registry() const;
     platform::ProfileReader::Snapshot orders(const QString& market) const;
     // The same, with a file that is there and cannot be read as the reader's error.
@@ -55,12 +58,13 @@ public:
     static bool isRegistrySection(QStringView name);
 
     const platform::Services& services() const { return m_services; }
+    const ProfileWriter& writer() const { return m_writer; }
 
     // Whether names holds name, compared as profile names are (without case).
     static bool holdsName(const QStringList& names, QStringView name);
 
 private:
-    void writeGroup(const QString& orderPath, FirstWritten written,
+    void writeGroup(const QString& market, const QString& orderPath, FirstWritten written,
                     std::span<ChangeQueue<Shop>::Member* const> group) const;
 
     const platform::Services& m_services;

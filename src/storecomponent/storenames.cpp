@@ -3,6 +3,7 @@
 #include "platform/fileoperations.h"
 #include "profiledocument.h"
 #include "registry/names.h"
+#include "registry/orderbooklayout.h"
 #include "registry/registrylayout.h"
 
 #include <QRegularExpression>
@@ -52,6 +53,11 @@ QString newMarketNameProblem(QStringView name)
             .arg(registry::layout::kRegistryFile);
     if (lower.endsWith(u".lock") || lower.endsWith(u".rmlock"))
         return QStringLiteral("Names ending in “.lock” are kept for the lock files.");
+    for (const QString& suffix :
+         {registry::orderbooklayout::kOrderBookSuffix, registry::orderbooklayout::kArchiveSuffix}) {
+        if (lower.endsWith(suffix))
+            return QStringLiteral("Names ending in “%1” are kept for the order book's files of a market.").arg(suffix);
+    }
     if (platform::isReplacementFile(name))
         return QStringLiteral("Names like “%1” are kept for the files being written.").arg(name);
     static const QRegularExpression device(QStringLiteral("^(con|prn|aux|nul|com[1-9]|lpt[1-9])(\\..*)?$"));

@@ -6,6 +6,7 @@
 #include "registry/admintries.h"
 #include "registry/marketregistry.h"
 #include "registry/names.h"
+#include "registry/orderbooklayout.h"
 #include "registry/registrylayout.h"
 
 #include <QFileInfo>
@@ -104,6 +105,17 @@ Report exportDataFiles(const ExportRequest& request, const platform::Services& s
                       platform::joinPath(folder, request.market),
                       platform::joinPath(folder, QString(request.market + kBackupSuffix)),
                       {}});
+        // The order book's files go with the order file, each kept as a backup the same way; a market
+        // without them has none to export.
+        for (const QString& suffix :
+             {registry::orderbooklayout::kOrderBookSuffix, registry::orderbooklayout::kArchiveSuffix}) {
+            const QString name = request.market + suffix;
+            if (QFileInfo(platform::joinPath(windowsDirectory, name)).isFile())
+                files.append({platform::joinPath(windowsDirectory, name),
+                              platform::joinPath(folder, name),
+                              platform::joinPath(folder, QString(name + kBackupSuffix)),
+                              {}});
+        }
     } else {
         report.passedOver(problem + QStringLiteral(" No order file was exported."), folder);
     }

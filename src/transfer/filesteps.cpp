@@ -4,6 +4,7 @@
 #include "platform/paths.h"
 #include "platform/privatefiles.h"
 #include "registry/names.h"
+#include "registry/orderbooklayout.h"
 #include "registry/registrylayout.h"
 
 #include <QFileInfo>
@@ -66,15 +67,30 @@ MarketFiles marketFiles(const QString& fromFolder, const QString& toFolder, cons
                         {}};
     if (const QString problem = registry::marketNameProblem(market); !problem.isEmpty())
         result.orderFileProblem = problem + QStringLiteral(" No order file was copied.");
-    else
+    else {
         result.files.append({platform::joinPath(fromFolder, market), platform::joinPath(toFolder, market)});
+        for (const QString& suffix :
+             {registry::orderbooklayout::kOrderBookSuffix, registry::orderbooklayout::kArchiveSuffix}) {
+            const QString name = market + suffix;
+            result.files.append({platform::joinPath(fromFolder, name), platform::joinPath(toFolder, name), true,
+                                 suffix == registry::orderbooklayout::kOrderBookSuffix});
+        }
+    }
     return result;
 }
 
-void copyMarketFiles(Report& report, const MarketFiles& files)
+void copyMarketFiles(Report& report, const MarketFiles& files, const MergeOrderBook& merge)
 {
-    for (const FileCopy& file : files.files)
+    for (const FileCopy& file : files.files) {
+        if (file.optional && !isPresent(file.source))
+            continue;
+        if (file.orderBook && merge && QFileInfo(file.destination).isFile()) {
+            record(report, merge(file.source, file.destination), StepKind::Copied,
+                   QStringLiteral("“%1” taken into “%2”.").arg(file.source, file.destination), file.destination);
+            continue;
+        }
         copyStep(report, file.source, file.destination);
+    }
     // An order file that no name can name is still one the action failed to copy.
     if (!files.orderFileProblem.isEmpty())
         report.passedOver(files.orderFileProblem, QFileInfo(files.files.front().destination).path());

@@ -2,6 +2,7 @@
 
 #include "filesteps.h"
 #include "generations.h"
+#include "storeclient/storeclient.h"
 
 #include <QFileInfo>
 
@@ -38,7 +39,20 @@ Report importDataFiles(const ImportRequest& request, const platform::Services& s
         report.notice(sentence);
         return report;
     }
-    copyMarketFiles(report, files);
+    // The order book here keeps its states and invoice numbers: the imported one is taken into it by the
+    // store component, under its lock.
+    const auto merge = [&services, &request](const QString& source, const QString&) -> Status {
+        auto store = storeclient::StoreClient::create(services.objects());
+        if (!store)
+            return std::unexpected(store.error());
+        const auto answer = store->mergebook(source, request.market);
+        if (!answer)
+            return std::unexpected(answer.error());
+        if (answer->refused)
+            return fail(answer->text);
+        return {};
+    };
+    copyMarketFiles(report, files, merge);
     return report;
 }
 

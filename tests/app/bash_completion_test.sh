@@ -43,15 +43,19 @@ expect() {
     fi
 }
 
-expect "order orders" "storevane ord"
+expect "order orders order-state" "storevane ord"
 expect "--setting --help --version" "storevane -"
-expect "--format --reveal-card --removed --help" "storevane order -"
+expect "--format --reveal-card --removed --archived --help" "storevane order -"
 expect "--reveal-card" "storevane order --rev"
 expect "--state --since --search" "storevane orders --s"
 expect "json" "storevane markets --format j"
 expect "json" "storevane markets --format=j" storevane markets --format = j
 expect "csv" "storevane orders --format c"
-expect "placed" "storevane orders --state p"
+expect "placed paid" "storevane orders --state p"
+# The order book's commands: a market, its orders, a state.
+expect "invoice" "storevane inv"
+expect "shipped" "storevane order-state Toys Bob sh"
+expect "Bob" "storevane archive Toys B"
 # The settings' keys, and no command among them.
 expect "backupFolder= backupGenerations=" "storevane --setting back"
 expect "server/pageThreads=" "storevane --setting server/pa"
@@ -67,7 +71,7 @@ expect 'My\ Shop' "storevane catalogue My"
 expect 'My Shop' "storevane catalogue \"My" storevane catalogue '"My'
 expect "Toys" "storevane generate --market T"
 expect "Bob" "storevane order Toys "
-expect "--format --reveal-card --removed --help" "storevane order Toys Bob "
+expect "--format --reveal-card --removed --archived --help" "storevane order Toys Bob "
 # No file names where none is asked for.
 expect "add remove" "storevane page "
 expect "--market --folder --file --return --format --help" "storevane page add "

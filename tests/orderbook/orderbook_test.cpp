@@ -104,7 +104,7 @@ TEST_F(OrderBookShop, Refresh_OneOrderChanged_AsksForThatOrderAlone)
     ASSERT_TRUE(file.commit());
 
     EXPECT_EQ(rows.refresh(), QStringList {"Toys"});
-    EXPECT_EQ(store.taken(), QStringList {"listtax|Alice|Toys"});
+    EXPECT_EQ(store.taken(), QStringList {"ordersums|Toys|Toys"});
     const auto* alice = rowOf(rows.rows(), u"Alice");
     EXPECT_EQ(alice->state, OrderState::Placed);
     EXPECT_EQ(alice->total, 11.0);

@@ -52,7 +52,7 @@ TEST_P(WatchFollows, RewrittenOrderFile_RowsOfThatMarketReadAgain)
     ASSERT_TRUE(changed.wait(10'000));
     EXPECT_EQ(changed.takeFirst().at(0).toStringList(), QStringList {"Toys"});
     EXPECT_EQ(rowOf(rows.rows(), u"Bob")->town, QStringLiteral("Shelbyville"));
-    EXPECT_EQ(store.taken(), QStringList {"listtax|Bob|Toys"}); // Books and the other baskets not asked
+    EXPECT_EQ(store.taken(), QStringList {"ordersums|Toys|Toys"}); // Books not asked, Toys once for all its baskets
 
     // And again: the watch moved to the file that now stands there.
     toys = kToys;

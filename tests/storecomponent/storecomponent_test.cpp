@@ -91,11 +91,14 @@ TEST_F(Store, LinesPricedWithAFractionOfACent_TotalIsTheSumOfTheLineTotalsShown)
 TEST_F(Store, PlacedOrder_OrderFileHoldsEveryKeyOfTheOrder)
 {
     placeOrder();
-    // Every change writes its time as well; the rest is the order.
+    // Every change writes its time as well, and ordering the time the order was placed; the rest is the order.
     QByteArray orders = orderBytes();
-    const QRegularExpression changed(QStringLiteral("changed=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\r\n"));
-    EXPECT_EQ(QString::fromLatin1(orders).count(changed), 1) << orders.toStdString();
-    orders = QString::fromLatin1(orders).remove(changed).toLatin1();
+    for (const char* key : {"changed", "placed"}) {
+        const QRegularExpression time(QString::fromLatin1(key)
+                                      + QStringLiteral("=\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\dZ\r\n"));
+        EXPECT_EQ(QString::fromLatin1(orders).count(time), 1) << key << orders.toStdString();
+        orders = QString::fromLatin1(orders).remove(time).toLatin1();
+    }
     EXPECT_EQ(orders,
               "[Bob]\r\n1=Widget:3:9.99\r\n2=Gadget:3:2.50\r\npaytype=creditcard\r\n"
               "ccnumber=4111111111111111\r\nexpires=12/29\r\npayment=37.47\r\nshiptype=Ground\r\n"

@@ -119,6 +119,36 @@ inline const std::vector<TypedCall>& typedCalls()
         {"listquan", line(&StoreClient::listquan)},
         {"listpric", line(&StoreClient::listpric)},
         {"listtot", line(&StoreClient::listtot)},
+        {"orderstate",
+         [](StoreClient& s) {
+             (void)s.orderstate("Bob", "paid", "by transfer", "Toys");
+             return QList<int>();
+         }},
+        {"invoicenumber",
+         [](StoreClient& s) {
+             (void)s.invoicenumber("Bob", "Toys");
+             return QList<int>();
+         }},
+        {"archive",
+         [](StoreClient& s) {
+             (void)s.archive("Bob", "", "Toys");
+             return QList<int>();
+         }},
+        {"restore",
+         [](StoreClient& s) {
+             (void)s.restore("Bob", "Toys");
+             return QList<int>();
+         }},
+        {"ordersums",
+         [](StoreClient& s) {
+             (void)s.ordersums("Toys");
+             return QList<int>();
+         }},
+        {"mergebook",
+         [](StoreClient& s) {
+             (void)s.mergebook("/tmp/Toys.orderbook", "Toys");
+             return QList<int>();
+         }},
     };
     return calls;
 }
