@@ -465,6 +465,57 @@
     </message>
 </context>
 <context>
+    <name>kiv::desktop</name>
+    <message>
+        <source>Invoice %1</source>
+        <translation>Rechnung %1</translation>
+    </message>
+    <message>
+        <source>Item</source>
+        <translation>Artikel</translation>
+    </message>
+    <message>
+        <source>Quantity</source>
+        <translation>Menge</translation>
+    </message>
+    <message>
+        <source>Unit price</source>
+        <translation>Einzelpreis</translation>
+    </message>
+    <message>
+        <source>Total</source>
+        <translation>Gesamt</translation>
+    </message>
+    <message>
+        <source>Shipping</source>
+        <translation>Versand</translation>
+    </message>
+    <message>
+        <source>Shipping (%1)</source>
+        <translation>Versand (%1)</translation>
+    </message>
+    <message>
+        <source>Subtotal</source>
+        <translation>Zwischensumme</translation>
+    </message>
+    <message>
+        <source>Tax</source>
+        <translation>Steuer</translation>
+    </message>
+    <message>
+        <source>Order %1 of %2, placed %3</source>
+        <translation>Bestellung %1 aus %2, aufgegeben %3</translation>
+    </message>
+    <message>
+        <source>Paid by %1</source>
+        <translation>Bezahlt mit %1</translation>
+    </message>
+    <message>
+        <source>Paid by %1, card ending %2</source>
+        <translation>Bezahlt mit %1, Karte endet auf %2</translation>
+    </message>
+</context>
+<context>
     <name>kiv::desktop::Printer</name>
     <message>
         <source>The folder “%1” for print-outs could not be made, so nothing was printed.</source>
@@ -610,6 +661,93 @@
     </message>
 </context>
 <context>
+    <name>kiv::ui</name>
+    <message>
+        <source>Changes of state</source>
+        <translation>Statusänderungen</translation>
+    </message>
+    <message>
+        <source>Who</source>
+        <translation>Wer</translation>
+    </message>
+    <message>
+        <source>When</source>
+        <translation>Wann</translation>
+    </message>
+    <message>
+        <source>State</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>Note</source>
+        <translation>Notiz</translation>
+    </message>
+    <message>
+        <source>No state given yet</source>
+        <translation>Noch kein Status vergeben</translation>
+    </message>
+    <message>
+        <source>History of %1 in %2</source>
+        <translation>Verlauf von %1 in %2</translation>
+    </message>
+    <message>
+        <source>Order %1 of %2, placed %3</source>
+        <translation>Bestellung %1 aus %2, aufgegeben %3</translation>
+    </message>
+    <message>
+        <source>Invoice %1</source>
+        <translation>Rechnung %1</translation>
+    </message>
+    <message>
+        <source>No invoice yet</source>
+        <translation>Noch keine Rechnung</translation>
+    </message>
+    <message>
+        <source>Ship to:</source>
+        <translation>Lieferung an:</translation>
+    </message>
+    <message>
+        <source>Paid by %1</source>
+        <translation>Bezahlt mit %1</translation>
+    </message>
+    <message>
+        <source>Paid by %1, card ending %2</source>
+        <translation>Bezahlt mit %1, Karte endet auf %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 × %3 = %4</source>
+        <translation>%1: %2 × %3 = %4</translation>
+    </message>
+    <message>
+        <source>Subtotal: %1</source>
+        <translation>Zwischensumme: %1</translation>
+    </message>
+    <message>
+        <source>Shipping: %1</source>
+        <translation>Versand: %1</translation>
+    </message>
+    <message>
+        <source>Shipping (%1): %2</source>
+        <translation>Versand (%1): %2</translation>
+    </message>
+    <message>
+        <source>Tax: %1</source>
+        <translation>Steuer: %1</translation>
+    </message>
+    <message>
+        <source>Total: %1</source>
+        <translation>Summe: %1</translation>
+    </message>
+    <message>
+        <source>Order</source>
+        <translation>Bestellung</translation>
+    </message>
+    <message>
+        <source>Archived order of %1 in %2</source>
+        <translation>Archivierte Bestellung von %1 in %2</translation>
+    </message>
+</context>
+<context>
     <name>kiv::ui::AdminControls</name>
     <message>
         <source>%1 The page was left as it was.</source>
@@ -751,7 +889,7 @@
     </message>
     <message>
         <source>State</source>
-        <translation>Bundesland</translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>Placed</source>
@@ -843,6 +981,114 @@
     <message>
         <source>%1 of %2 orders listed</source>
         <translation>%1 von %2 Bestellungen aufgeführt</translation>
+    </message>
+    <message>
+        <source>New state</source>
+        <translation>Neuer Status</translation>
+    </message>
+    <message>
+        <source>The state “Set State” gives the orders selected</source>
+        <translation>Der Status, den „Status setzen“ den ausgewählten Bestellungen gibt</translation>
+    </message>
+    <message>
+        <source>Set St&amp;ate…</source>
+        <translation>Status set&amp;zen…</translation>
+    </message>
+    <message>
+        <source>Give the orders selected the state chosen, with a note</source>
+        <translation>Gibt den ausgewählten Bestellungen den gewählten Status, mit einer Notiz</translation>
+    </message>
+    <message>
+        <source>&amp;History…</source>
+        <translation>Ver&amp;lauf…</translation>
+    </message>
+    <message>
+        <source>Show who changed the order&apos;s state, when and why</source>
+        <translation>Zeigt, wer den Status der Bestellung wann und warum geändert hat</translation>
+    </message>
+    <message>
+        <source>&amp;Invoice PDF…</source>
+        <translation>Rechnungs-&amp;PDF…</translation>
+    </message>
+    <message>
+        <source>Write the invoices of the orders selected to a PDF file</source>
+        <translation>Schreibt die Rechnungen der ausgewählten Bestellungen in eine PDF-Datei</translation>
+    </message>
+    <message>
+        <source>&amp;Print Invoices</source>
+        <translation>Rechnungen dr&amp;ucken</translation>
+    </message>
+    <message>
+        <source>Print the invoices of the orders selected</source>
+        <translation>Druckt die Rechnungen der ausgewählten Bestellungen</translation>
+    </message>
+    <message>
+        <source>Archi&amp;ve</source>
+        <translation>A&amp;rchivieren</translation>
+    </message>
+    <message>
+        <source>Move the orders selected to their market&apos;s archive</source>
+        <translation>Verschiebt die ausgewählten Bestellungen in das Archiv ihres Marktes</translation>
+    </message>
+    <message>
+        <source>R&amp;estore</source>
+        <translation>Wieder&amp;herstellen</translation>
+    </message>
+    <message>
+        <source>Move the archived orders selected back into the live order file</source>
+        <translation>Verschiebt die ausgewählten archivierten Bestellungen zurück in die laufende Bestelldatei</translation>
+    </message>
+    <message>
+        <source>The archive of %1 holds no order of %2.</source>
+        <translation>Das Archiv von %1 enthält keine Bestellung von %2.</translation>
+    </message>
+    <message>
+        <source>A note kept with the new state “%1” (may be left empty):</source>
+        <translation>Eine Notiz zum neuen Status „%1“ (darf leer bleiben):</translation>
+    </message>
+    <message>
+        <source>%1 orders have their new state.</source>
+        <translation>%1 Bestellungen haben ihren neuen Status.</translation>
+    </message>
+    <message>
+        <source>Save the invoices as PDF</source>
+        <translation>Rechnungen als PDF speichern</translation>
+    </message>
+    <message>
+        <source>PDF files (*.pdf)</source>
+        <translation>PDF-Dateien (*.pdf)</translation>
+    </message>
+    <message>
+        <source>Invoice %1 written to “%2”.</source>
+        <translation>Rechnung %1 nach „%2“ geschrieben.</translation>
+    </message>
+    <message>
+        <source>%1 invoices written to “%2”.</source>
+        <translation>%1 Rechnungen nach „%2“ geschrieben.</translation>
+    </message>
+    <message>
+        <source>No printer is installed, so the invoices were saved as “%1”.</source>
+        <translation>Es ist kein Drucker eingerichtet, daher wurden die Rechnungen als „%1“ gespeichert.</translation>
+    </message>
+    <message>
+        <source>%1 invoices sent to %2.</source>
+        <translation>%1 Rechnungen an %2 gesendet.</translation>
+    </message>
+    <message>
+        <source>Archive the order of “%1” in “%2”?</source>
+        <translation>Die Bestellung von „%1“ in „%2“ archivieren?</translation>
+    </message>
+    <message>
+        <source>Archive the %1 orders selected?</source>
+        <translation>Die %1 ausgewählten Bestellungen archivieren?</translation>
+    </message>
+    <message>
+        <source>%1 orders were archived.</source>
+        <translation>%1 Bestellungen wurden archiviert.</translation>
+    </message>
+    <message>
+        <source>%1 orders were restored.</source>
+        <translation>%1 Bestellungen wurden wiederhergestellt.</translation>
     </message>
 </context>
 <context>

@@ -147,7 +147,8 @@ Status paintSheet(Pen& pen, const InvoiceSheet& sheet)
 
 InvoiceSheet sheetOf(const orderbook::Invoice& invoice)
 {
-    const auto tr = [](const char* text) { return QCoreApplication::translate("kiv::desktop::InvoiceSheet", text); };
+    // The layer's translation context, as the translation tools name it for texts outside a class.
+    const auto tr = [](const char* text) { return QCoreApplication::translate("kiv::desktop", text); };
     InvoiceSheet sheet;
     sheet.heading = tr("Invoice %1").arg(invoice.number);
     sheet.from = QStringList {invoice.merchantName} + invoice.merchantAddress;

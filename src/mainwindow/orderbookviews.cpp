@@ -12,9 +12,10 @@ namespace kiv::ui {
 
 namespace {
 
+// The layer's translation context, as the translation tools name it for texts outside a class.
 QString tr(const char* text)
 {
-    return QCoreApplication::translate("kiv::ui::OrderBookViews", text);
+    return QCoreApplication::translate("kiv::ui", text);
 }
 
 // A window over parent with the content above a Close button; closing it deletes it.
