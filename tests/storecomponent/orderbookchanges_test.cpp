@@ -1,5 +1,6 @@
 #include "registry/orderbooklayout.h"
 #include "storecomponent/orderbookchanges.h"
+#include "storecomponent/profiledocument.h"
 #include "storefixture.h"
 
 #include <QFile>
@@ -201,6 +202,49 @@ TEST_F(OrderBook, ArchiveOfShippedBeforeADayTakesOnlyThose)
     EXPECT_EQ(sectionsOf("Toys", "Bob"), 1);
     EXPECT_EQ(sectionsOf("Toys", "Carol"), 1);
     EXPECT_TRUE(client().archive("", "not a day", "Toys").value().refused);
+}
+
+// Every write after a bulk archive (first, adjacent and last sections gone) gives each file the bytes a
+// fresh parse and a full serialisation give, and the reader's copy of each write (the writer hands its
+// model over, replaying the edits of the writes before) reads as the file does.
+TEST_F(OrderBook, FilesAfterABulkArchiveAreWhatAFullSerialisationGives)
+{
+    for (const char* name : {"Bob", "Carol", "Dave", "Erin"})
+        place(QString::fromLatin1(name));
+    for (const char* name : {"Alice", "Bob", "Carol", "Erin"})
+        ASSERT_FALSE(client().orderstate(QString::fromLatin1(name), "shipped", "", "Toys").value().refused);
+    const auto expectWhole = [this](const char* step) {
+        for (const QString& name :
+             {QStringLiteral("Toys"), QStringLiteral("Toys.archive"), QStringLiteral("Toys.orderbook")}) {
+            const QByteArray bytes = file(name);
+            EXPECT_EQ(bytes, store::ProfileDocument::parse(bytes, services->codePage()).serialize().value())
+                << step << " " << name.toStdString();
+            const auto read = services->reader().snapshot(folder.file(name));
+            EXPECT_EQ(store::ProfileDocument::copyOf(*read).serialize().value(), bytes)
+                << step << " " << name.toStdString();
+        }
+    };
+    expectWhole("placed");
+    const QString tomorrow = QDate::currentDate().addDays(2).toString(Qt::ISODate);
+    ASSERT_FALSE(client().archive("", tomorrow, "Toys").value().refused);
+    expectWhole("archived");
+    EXPECT_EQ(sectionsOf("Toys", "Dave"), 1);
+    EXPECT_EQ(sectionsOf("Toys", "Alice") + sectionsOf("Toys", "Bob") + sectionsOf("Toys", "Erin"), 0);
+    ASSERT_TRUE(callAs(kShopper, "addto", {"Frank", "Widget", "1", "Toys"}));
+    expectWhole("shopper's basket");
+    ASSERT_TRUE(callAs(kShopper, "addto", {"Dave", "Gadget", "1", "Toys"}));
+    expectWhole("change of the order left");
+    ASSERT_FALSE(client().restore("Carol", "Toys").value().refused);
+    expectWhole("restored");
+    ASSERT_TRUE(callAs(kShopper, "addto", {"Frank", "Gadget", "2", "Toys"}));
+    expectWhole("shopper's basket after the restore");
+    ASSERT_FALSE(client().archive("Dave", "", "Toys").value().refused);
+    ASSERT_TRUE(callAs(kShopper, "addto", {"Grace", "Widget", "1", "Toys"}));
+    expectWhole("archived again");
+    EXPECT_EQ(sectionsOf("Toys", "Carol"), 1);
+    EXPECT_EQ(sectionsOf("Toys", "Frank"), 1);
+    EXPECT_EQ(sectionsOf("Toys.archive", "Carol"), 0);
+    EXPECT_EQ(sectionsOf("Toys.archive", "Dave"), 1);
 }
 
 // An archive stopped after any of its writes (as a killed writer stops) leaves each order in exactly one
