@@ -169,6 +169,30 @@ TEST_F(OrderBook, ImportedOrderBookJoinsTheHistories)
     EXPECT_TRUE(book.contains("state=cancelled")) << book.toStdString();
 }
 
+// Two copies of the order book that gave numbers apart (another computer's): the import never leaves two
+// orders with one invoice number, and the next number is new to both.
+TEST_F(OrderBook, ImportOfAnotherCopysNumbersNeverRepeatsOne)
+{
+    place("Bob");
+    ASSERT_EQ(invoice("Alice"), 1);
+    const QByteArray bob = "[" + registry::orderbooklayout::orderSection("Bob", orderValue("Bob", "placed")).toLatin1()
+        + "]\r\nbasket=Bob\r\ninvoice=1\r\n";
+    const QString there = data.write("Toys.orderbook", "[order book]\r\ninvoices=1\r\n" + bob);
+    ASSERT_FALSE(client().mergebook(there, "Toys").value().refused);
+    const qint64 alices = invoice("Alice");
+    const qint64 bobs = invoice("Bob");
+    EXPECT_EQ(alices, 1);
+    EXPECT_GT(bobs, 0);
+    EXPECT_NE(bobs, alices) << file("Toys.orderbook").toStdString();
+    place("Carol");
+    const qint64 carols = invoice("Carol");
+    EXPECT_NE(carols, alices);
+    EXPECT_NE(carols, bobs);
+    // Merged again, the number Bob was given here stays his.
+    ASSERT_FALSE(client().mergebook(there, "Toys").value().refused);
+    EXPECT_EQ(invoice("Bob"), bobs);
+}
+
 TEST_F(OrderBook, ArchiveMovesTheOrderAndRestoreBringsItBack)
 {
     place("Bob");
