@@ -233,7 +233,7 @@ void OrderBookWindow::openRow(const QModelIndex& index)
         return;
     }
     // Merchant Viewing reads the live order file only: an archived order is shown here.
-    const auto found = m_orderActions.find(row.identity.market, row.identity.basket, true);
+    const auto found = m_orderActions.find(row.identity.market, row.identity.basket, true, row.identity.placed);
     if (!found) {
         tell(tr("The archive of %1 holds no order of %2.").arg(row.identity.market, row.identity.basket), true);
         return;

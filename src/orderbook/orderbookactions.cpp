@@ -58,7 +58,7 @@ QList<StateChange> OrderBookActions::history(const OrderIdentity& order) const
 }
 
 std::optional<OrderBookActions::FoundOrder> OrderBookActions::find(const QString& market, const QString& basket,
-                                                                   bool archivedOnly) const
+                                                                   bool archivedOnly, const QDateTime& placedAt) const
 {
     if (orderFileName(market).isEmpty())
         return std::nullopt;
@@ -78,6 +78,9 @@ std::optional<OrderBookActions::FoundOrder> OrderBookActions::find(const QString
         if (!section.hasHeader() || at < 0 || !platform::sameProfileName(name.first(at), basket))
             continue;
         const QDateTime placed = placedOf(section);
+        // A name archived more than once: the order placed at that time, else the latest.
+        if (placedAt.isValid() && placed != placedAt)
+            continue;
         if (!latest || placed > latest->identity.placed)
             latest = FoundOrder {{market, name.first(at).toString(), placed}, archive, &section, true};
     }

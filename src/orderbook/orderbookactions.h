@@ -38,7 +38,8 @@ public:
                                     const QString& merchantAddress) const;
 
     // The placed order the market's order file holds under basket, else the latest archived one of that
-    // name; its section is what the file holds (the snapshot keeps it alive).
+    // name (with placed valid, the archived one placed then); its section is what the file holds (the
+    // snapshot keeps it alive).
     struct FoundOrder
     {
         OrderIdentity identity;
@@ -46,7 +47,8 @@ public:
         const platform::ProfileSection* section = nullptr;
         bool archived = false;
     };
-    std::optional<FoundOrder> find(const QString& market, const QString& basket, bool archivedOnly = false) const;
+    std::optional<FoundOrder> find(const QString& market, const QString& basket, bool archivedOnly = false,
+                                   const QDateTime& placed = {}) const;
 
 private:
     Result<storeclient::StoreClient> store() const;

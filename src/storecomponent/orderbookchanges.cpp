@@ -454,11 +454,14 @@ Answer OrderBookChanges::merge(const QString& path, const QString& market) const
     const QString bookPath = m_files.sidePath(market, book::kOrderBookSuffix);
     qsizetype orders = 0;
     const Status merged = m_files.writer().update(bookPath, [&](ProfileDocument& here) -> Status {
-        const qint64 counter = std::max(here.value(book::kBookSection, book::kInvoicesKey).toLongLong(),
-                                        other->value(book::kBookSection, book::kInvoicesKey).toLongLong());
-        if (counter > 0) {
-            if (auto set = here.setValue(book::kBookSection, book::kInvoicesKey, QString::number(counter)); !set)
-                return set;
+        qint64 counter = std::max(here.value(book::kBookSection, book::kInvoicesKey).toLongLong(),
+                                  other->value(book::kBookSection, book::kInvoicesKey).toLongLong());
+        // The numbers given here: a copy that gave numbers apart may have given one of them to another
+        // order, which then takes the next number instead, so that no two orders ever share one.
+        QSet<QString> given;
+        for (const platform::ProfileSection& section : here.data().sections()) {
+            if (const QString number = section.value(book::kInvoiceKey); section.hasHeader() && !number.isEmpty())
+                given.insert(number);
         }
         for (const platform::ProfileSection& section : other->sections()) {
             if (!section.hasHeader() || platform::sameProfileName(section.name(), book::kBookSection))
@@ -474,7 +477,13 @@ Answer OrderBookChanges::merge(const QString& path, const QString& market) const
                                      [](const QString& entry) { return entry.section(book::kHistorySeparator, 1, 1); });
             for (const QString& key : {book::kBasketKey, book::kPlacedKey, book::kInvoiceKey}) {
                 if (here.value(name, key).isEmpty() && !section.value(key).isEmpty()) {
-                    if (auto set = here.setValue(name, key, section.value(key)); !set)
+                    QString value = section.value(key);
+                    if (key == book::kInvoiceKey) {
+                        if (given.contains(value))
+                            value = QString::number(++counter);
+                        given.insert(value);
+                    }
+                    if (auto set = here.setValue(name, key, value); !set)
                         return set;
                 }
             }
@@ -490,6 +499,8 @@ Answer OrderBookChanges::merge(const QString& path, const QString& market) const
             }
             ++orders;
         }
+        if (counter > 0)
+            return here.setValue(book::kBookSection, book::kInvoicesKey, QString::number(counter));
         return {};
     });
     if (!merged)

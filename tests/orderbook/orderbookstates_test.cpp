@@ -94,6 +94,28 @@ TEST_F(OrderBookStates, ArchivedOrderIsARowOfItsOwn)
     EXPECT_EQ(std::ranges::count(baskets(rows.rows()), QStringLiteral("Bob")), 1);
 }
 
+// A basket name archived twice: each archived row finds its own order (by its placed time), the latest
+// when no time is given.
+TEST_F(OrderBookStates, NameArchivedTwice_EachRowFindsItsOwnOrder)
+{
+    folder.write(
+        QStringLiteral("Toys.archive"),
+        "[Bob@2026-12-01T10:00:00Z]\r\n1=Widget:2:9.99\r\naddress=1 Main St\r\nplaced=2026-12-01T10:00:00Z\r\n"
+        "[Bob@2026-12-20T09:00:00Z]\r\n1=Gadget:1:5.50\r\naddress=2 Side St\r\nplaced=2026-12-20T09:00:00Z\r\n");
+    const QDateTime later = QDateTime::fromString(QStringLiteral("2026-12-20T09:00:00Z"), Qt::ISODate);
+    const auto first = actions().find(QStringLiteral("Toys"), QStringLiteral("Bob"), true, bob().placed);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->identity.placed, bob().placed);
+    EXPECT_EQ(first->section->value(u"address"), QStringLiteral("1 Main St"));
+    const auto second = actions().find(QStringLiteral("Toys"), QStringLiteral("Bob"), true, later);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->section->value(u"address"), QStringLiteral("2 Side St"));
+    const auto latest = actions().find(QStringLiteral("Toys"), QStringLiteral("Bob"), true);
+    ASSERT_TRUE(latest);
+    EXPECT_EQ(latest->identity.placed, later);
+    EXPECT_FALSE(actions().find(QStringLiteral("Toys"), QStringLiteral("Bob"), true, later.addDays(1)));
+}
+
 // The invoice holds the whole order, sums as the order view gives them, the card's last four digits and
 // the merchant from the settings; several orders get numbers in turn, each once.
 TEST_F(OrderBookStates, InvoicesOfSeveralOrders)

@@ -1,5 +1,6 @@
 #include "registry/orderbooklayout.h"
 #include "storecomponent/orderbookchanges.h"
+#include "storecomponent/profiledocument.h"
 #include "storefixture.h"
 
 #include <QFile>
@@ -168,6 +169,30 @@ TEST_F(OrderBook, ImportedOrderBookJoinsTheHistories)
     EXPECT_TRUE(book.contains("state=cancelled")) << book.toStdString();
 }
 
+// Two copies of the order book that gave numbers apart (another computer's): the import never leaves two
+// orders with one invoice number, and the next number is new to both.
+TEST_F(OrderBook, ImportOfAnotherCopysNumbersNeverRepeatsOne)
+{
+    place("Bob");
+    ASSERT_EQ(invoice("Alice"), 1);
+    const QByteArray bob = "[" + registry::orderbooklayout::orderSection("Bob", orderValue("Bob", "placed")).toLatin1()
+        + "]\r\nbasket=Bob\r\ninvoice=1\r\n";
+    const QString there = data.write("Toys.orderbook", "[order book]\r\ninvoices=1\r\n" + bob);
+    ASSERT_FALSE(client().mergebook(there, "Toys").value().refused);
+    const qint64 alices = invoice("Alice");
+    const qint64 bobs = invoice("Bob");
+    EXPECT_EQ(alices, 1);
+    EXPECT_GT(bobs, 0);
+    EXPECT_NE(bobs, alices) << file("Toys.orderbook").toStdString();
+    place("Carol");
+    const qint64 carols = invoice("Carol");
+    EXPECT_NE(carols, alices);
+    EXPECT_NE(carols, bobs);
+    // Merged again, the number Bob was given here stays his.
+    ASSERT_FALSE(client().mergebook(there, "Toys").value().refused);
+    EXPECT_EQ(invoice("Bob"), bobs);
+}
+
 TEST_F(OrderBook, ArchiveMovesTheOrderAndRestoreBringsItBack)
 {
     place("Bob");
@@ -201,6 +226,49 @@ TEST_F(OrderBook, ArchiveOfShippedBeforeADayTakesOnlyThose)
     EXPECT_EQ(sectionsOf("Toys", "Bob"), 1);
     EXPECT_EQ(sectionsOf("Toys", "Carol"), 1);
     EXPECT_TRUE(client().archive("", "not a day", "Toys").value().refused);
+}
+
+// Every write after a bulk archive (first, adjacent and last sections gone) gives each file the bytes a
+// fresh parse and a full serialisation give, and the reader's copy of each write (the writer hands its
+// model over, replaying the edits of the writes before) reads as the file does.
+TEST_F(OrderBook, FilesAfterABulkArchiveAreWhatAFullSerialisationGives)
+{
+    for (const char* name : {"Bob", "Carol", "Dave", "Erin"})
+        place(QString::fromLatin1(name));
+    for (const char* name : {"Alice", "Bob", "Carol", "Erin"})
+        ASSERT_FALSE(client().orderstate(QString::fromLatin1(name), "shipped", "", "Toys").value().refused);
+    const auto expectWhole = [this](const char* step) {
+        for (const QString& name :
+             {QStringLiteral("Toys"), QStringLiteral("Toys.archive"), QStringLiteral("Toys.orderbook")}) {
+            const QByteArray bytes = file(name);
+            EXPECT_EQ(bytes, store::ProfileDocument::parse(bytes, services->codePage()).serialize().value())
+                << step << " " << name.toStdString();
+            const auto read = services->reader().snapshot(folder.file(name));
+            EXPECT_EQ(store::ProfileDocument::copyOf(*read).serialize().value(), bytes)
+                << step << " " << name.toStdString();
+        }
+    };
+    expectWhole("placed");
+    const QString tomorrow = QDate::currentDate().addDays(2).toString(Qt::ISODate);
+    ASSERT_FALSE(client().archive("", tomorrow, "Toys").value().refused);
+    expectWhole("archived");
+    EXPECT_EQ(sectionsOf("Toys", "Dave"), 1);
+    EXPECT_EQ(sectionsOf("Toys", "Alice") + sectionsOf("Toys", "Bob") + sectionsOf("Toys", "Erin"), 0);
+    ASSERT_TRUE(callAs(kShopper, "addto", {"Frank", "Widget", "1", "Toys"}));
+    expectWhole("shopper's basket");
+    ASSERT_TRUE(callAs(kShopper, "addto", {"Dave", "Gadget", "1", "Toys"}));
+    expectWhole("change of the order left");
+    ASSERT_FALSE(client().restore("Carol", "Toys").value().refused);
+    expectWhole("restored");
+    ASSERT_TRUE(callAs(kShopper, "addto", {"Frank", "Gadget", "2", "Toys"}));
+    expectWhole("shopper's basket after the restore");
+    ASSERT_FALSE(client().archive("Dave", "", "Toys").value().refused);
+    ASSERT_TRUE(callAs(kShopper, "addto", {"Grace", "Widget", "1", "Toys"}));
+    expectWhole("archived again");
+    EXPECT_EQ(sectionsOf("Toys", "Carol"), 1);
+    EXPECT_EQ(sectionsOf("Toys", "Frank"), 1);
+    EXPECT_EQ(sectionsOf("Toys.archive", "Carol"), 0);
+    EXPECT_EQ(sectionsOf("Toys.archive", "Dave"), 1);
 }
 
 // An archive stopped after any of its writes (as a killed writer stops) leaves each order in exactly one
