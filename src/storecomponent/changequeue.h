@@ -84,7 +84,15 @@ public:
         };
         {
             const Done done {*this, group};
-            write(group);
+            try {
+                write(group);
+            } catch (...) {
+                // A write that stops short has written nothing: no change it held was made, even those
+                // it had applied.
+                for (Member* member : group)
+                    member->result.reset();
+                throw;
+            }
         }
         return *self.answer;
     }

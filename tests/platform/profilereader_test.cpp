@@ -204,3 +204,45 @@ TEST(ProfileReader, ReadsFromManyThreads_OfMissingParsedAndAdoptedFiles_AgreeAnd
         thread.join();
     EXPECT_EQ(wrong, 0);
 }
+
+TEST(ProfileData, FirstLookupsOfAFreshModelFromManyThreadsAtOnce_AllFindWhatItHolds)
+{
+    // Sections and keys past the few found by comparing in turn, so that each first lookup builds a
+    // table: every thread meets every fresh model's first lookup together, as a busy server's
+    // requests meet a registry just read.
+    QByteArray text;
+    constexpr int kSections = 40;
+    constexpr int kKeys = 60;
+    for (int s = 0; s < kSections; ++s) {
+        text += "[Section" + QByteArray::number(s) + "]\r\n";
+        for (int k = 0; k < kKeys; ++k)
+            text += "Key" + QByteArray::number(k) + "=" + QByteArray::number(s * 1000 + k) + "\r\n";
+    }
+    constexpr int kThreads = 8;
+    constexpr int kModels = 30;
+    std::atomic<int> wrong = 0;
+    for (int m = 0; m < kModels; ++m) {
+        const auto model
+            = std::make_shared<const kiv::platform::ProfileData>(kiv::platform::ProfileData::parse(text, CodePage()));
+        std::atomic<int> ready = 0;
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                ++ready;
+                while (ready < kThreads)
+                    std::this_thread::yield();
+                for (int n = 0; n < kSections; ++n) {
+                    const int s = (n + t * 5) % kSections;
+                    const int k = (n * 7 + t) % kKeys;
+                    const QString section = QStringLiteral("section%1").arg(s);
+                    const QString key = QStringLiteral("KEY%1").arg(k);
+                    if (model->value(section, key) != QString::number(s * 1000 + k))
+                        ++wrong;
+                }
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    EXPECT_EQ(wrong, 0);
+}
