@@ -25,9 +25,9 @@ int driveType(const QStorageInfo& storage)
 
 } // namespace
 
-QString driveRootOfSpec(const QString& spec)
+QString driveRootOf(const QString& name)
 {
-    QString path = QString(spec).replace(u'\\', u'/');
+    QString path = QString(name).replace(u'\\', u'/');
     if (path.size() == 2 && path.at(1) == u':')
         path += u'/';
     path = QDir::cleanPath(path);
@@ -103,10 +103,10 @@ Result<Value> DrivesCollection::invoke(const QString& name, InvokeKind kind, std
     if (isMember(name, u"Count") && args.empty())
         return Value(static_cast<int>(platform::mountedDrives().size()));
     if ((name.isEmpty() || isMember(name, u"Item")) && args.size() == 1) {
-        auto spec = textOf(args[0]);
-        if (!spec)
-            return vbscript::propagate(spec);
-        const QString root = driveRootOfSpec(*spec);
+        auto name = textOf(args[0]);
+        if (!name)
+            return vbscript::propagate(name);
+        const QString root = driveRootOf(*name);
         if (root.isEmpty())
             return vbscript::raise(vbscript::errors::DeviceUnavailable);
         return objectValue<DriveObject>(m_context, root);

@@ -35,7 +35,7 @@ private:
 
 // The Drive that holds the path, or "Device unavailable" when no mounted volume does.
 Result<Value> driveValue(const FileContext& context, const QString& path);
-// The root of the mounted volume a drive specification ("/", "/media/usb", "c:", "c:\") names; empty when none.
-QString driveRootOfSpec(const QString& spec);
+// The root of the mounted volume a drive name or path ("/", "/media/usb", "c:", "c:\") names; empty when none.
+QString driveRootOf(const QString& name);
 
 } // namespace kiv::asp

@@ -193,9 +193,9 @@ vbscript::Status moveFolders(const FileContext& context, const QString& source, 
     return copyOrMove(context, source, destination, true, true, false);
 }
 
-vbscript::Status deleteFiles(const FileContext& context, const QString& spec, bool force)
+vbscript::Status deleteFiles(const FileContext& context, const QString& pattern, bool force)
 {
-    auto found = sources(context, spec, false, Access::Write);
+    auto found = sources(context, pattern, false, Access::Write);
     if (!found)
         return vbscript::propagate(found);
     for (const QString& path : *found) {
@@ -206,9 +206,9 @@ vbscript::Status deleteFiles(const FileContext& context, const QString& spec, bo
     return {};
 }
 
-vbscript::Status deleteFolders(const FileContext& context, const QString& spec, bool force)
+vbscript::Status deleteFolders(const FileContext& context, const QString& pattern, bool force)
 {
-    auto found = sources(context, spec, true, Access::Write);
+    auto found = sources(context, pattern, true, Access::Write);
     if (!found)
         return vbscript::propagate(found);
     for (const QString& path : *found) {

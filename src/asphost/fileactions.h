@@ -18,8 +18,8 @@ vbscript::Status copyFolders(const FileContext& context, const QString& source, 
 vbscript::Status moveFiles(const FileContext& context, const QString& source, const QString& destination);
 vbscript::Status moveFolders(const FileContext& context, const QString& source, const QString& destination);
 // A read-only file or folder is deleted only with force.
-vbscript::Status deleteFiles(const FileContext& context, const QString& spec, bool force);
-vbscript::Status deleteFolders(const FileContext& context, const QString& spec, bool force);
+vbscript::Status deleteFiles(const FileContext& context, const QString& pattern, bool force);
+vbscript::Status deleteFolders(const FileContext& context, const QString& pattern, bool force);
 // The folder made; "File already exists" when it is there, "Path not found" when its parent is not.
 Result<QString> createFolder(const FileContext& context, const QString& path);
 // A file or folder renamed within its folder ("File already exists" when the name is taken).

@@ -172,12 +172,12 @@ Result<Value> FileSystemObject::invoke(const QString& name, InvokeKind kind, std
     if (isMember(name, u"DriveExists")) {
         if (args.size() != 1)
             return wrongArguments();
-        return Value(!driveRootOfSpec(*path).isEmpty());
+        return Value(!driveRootOf(*path).isEmpty());
     }
     if (isMember(name, u"GetDrive")) {
         if (args.size() != 1)
             return wrongArguments();
-        const QString root = driveRootOfSpec(*path);
+        const QString root = driveRootOf(*path);
         if (root.isEmpty())
             return vbscript::raise(vbscript::errors::DeviceUnavailable);
         return driveValue(m_context, root);

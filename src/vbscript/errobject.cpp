@@ -14,7 +14,7 @@ bool given(std::span<Value> args, std::size_t i)
     return i < args.size() && !args[i].isMissing();
 }
 
-// The description a caught error leaves in Err: the page's message names the item that failed
+// What Err.Description holds after a caught error: the page's message names the item that failed
 // ("Type mismatch: 'UBound'"), Err.Description does not.
 QString unnamed(const ScriptError& error)
 {
